@@ -1,0 +1,12 @@
+# A device executable is a shared object that carries its device file name
+# (Kestrum.exe, ...), so the kernel can dlopen it from the device's storage.
+function(add_device_module target file_name)
+  add_library(${target} MODULE ${ARGN})
+  target_link_libraries(${target} PRIVATE kplatform)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    SUFFIX ""
+    OUTPUT_NAME ${file_name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()

@@ -1,0 +1,21 @@
+#include "device/device.h"
+
+namespace kp {
+
+Device::Device(DeviceOptions options) : options_(std::move(options)) {
+  std::filesystem::create_directories(options_.image);
+  kernel::KernelSettings ks;
+  ks.mode = options_.mode;
+  ks.seed = options_.seed;
+  ks.version = options_.version;
+  ks.initial_wall_ticks = options_.initial_wall_ticks;
+  ks.module_cache = options_.image / ".modules";
+  kernel_ = std::make_unique<kernel::Kernel>(std::move(ks));
+  kernel_->set_owner(this);
+}
+
+Device::~Device() { kernel_->terminate_all(); }
+
+Device& current_device() { return *static_cast<Device*>(kernel::current_kernel().owner()); }
+
+}  // namespace kp

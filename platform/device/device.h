@@ -1,0 +1,44 @@
+// The emulated device: the platform's rooms composed over one image folder.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "kernel/kernel.h"
+
+namespace kp {
+
+struct DeviceOptions {
+  std::filesystem::path image;  // the device's image folder
+  kernel::TimeMode mode = kernel::TimeMode::Simulated;
+  std::uint64_t seed = 0;
+  kernel::OsVersion version;
+  std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
+};
+
+class Device {
+ public:
+  explicit Device(DeviceOptions options);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  const DeviceOptions& options() const { return options_; }
+  kernel::Kernel& kernel() { return *kernel_; }
+
+  // Acting on the device from outside (tests, the emulator's control socket).
+  void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
+  void run_until_idle() { kernel_->scheduler().run_until_idle(); }
+  void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
+
+ private:
+  DeviceOptions options_;
+  std::unique_ptr<kernel::Kernel> kernel_;
+};
+
+// The device the calling code runs on or acts on.
+Device& current_device();
+
+}  // namespace kp

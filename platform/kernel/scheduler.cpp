@@ -1,0 +1,288 @@
+#include "kernel/scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <iterator>
+
+namespace kp::kernel {
+
+namespace {
+thread_local Thread* t_current = nullptr;
+}
+
+Thread* current_thread() { return t_current; }
+
+void Waitable::wake_waiters() {
+  // Copy: a woken thread unregisters itself only when it runs, but another
+  // wake-up may touch the list before that.
+  auto waiters = waiters_;
+  for (Thread* w : waiters) w->scheduler_->wake(*w);
+}
+
+Scheduler::Scheduler(TimeMode mode, std::uint64_t seed)
+    : mode_(mode), seed_(seed), rng_(seed), live_start_(std::chrono::steady_clock::now()) {
+  if (mode_ == TimeMode::Live) clock_thread_ = std::thread([this] { clock_loop(); });
+}
+
+Scheduler::~Scheduler() { shutdown(); }
+
+std::int64_t Scheduler::host_now_ns() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - live_start_)
+      .count();
+}
+
+std::int64_t Scheduler::now_ns() const {
+  if (mode_ == TimeMode::Live) return host_now_ns();
+  std::lock_guard lock(m_);
+  return sim_now_;
+}
+
+void Scheduler::start(const std::shared_ptr<Thread>& thread, std::function<void()> body) {
+  std::unique_lock lock(m_);
+  thread->scheduler_ = this;
+  threads_.push_back(thread);
+  ++live_count_;
+  Thread* t = thread.get();
+  t->host_ = std::thread([this, t, body = std::move(body)] {
+    t_current = t;
+    {
+      std::unique_lock l(m_);
+      wait_for_baton(l, *t);
+    }
+    try {
+      body();
+    } catch (const ThreadTerminated& e) {
+      t->exit_code_ = e.exit_code;
+    } catch (...) {
+      std::fprintf(stderr, "kernel: thread %u ended by an unhandled exception\n", t->id());
+    }
+    t->wake_waiters();
+    std::unique_lock l(m_);
+    t->state_ = Thread::State::Finished;
+    --live_count_;
+    running_ = nullptr;
+    dispatch_locked();
+    t_current = nullptr;
+  });
+  make_ready_locked(*t, WaitResult::Woken, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
+  if (running_ == nullptr && !external_running_) dispatch_locked();
+}
+
+WaitResult Scheduler::block(Thread& self, std::span<Waitable* const> on, std::int64_t deadline_ns) {
+  std::unique_lock lock(m_);
+  assert(running_ == &self);
+  if (self.terminate_requested_ || stopping_) return WaitResult::Terminated;
+  for (Waitable* w : on) w->waiters_.push_back(&self);
+  self.waiting_on_.assign(on.begin(), on.end());
+  self.state_ = Thread::State::Blocked;
+  self.wake_result_ = WaitResult::Timeout;
+  if (deadline_ns >= 0) {
+    self.deadline_ = deadline_ns;
+    self.timed_seq_ = ++seq_;
+    timed_order_.emplace(deadline_ns, self.timed_seq_);
+    timed_.emplace(self.timed_seq_, &self);
+  }
+  running_ = nullptr;
+  dispatch_locked();
+  wait_for_baton(lock, self);
+  for (Waitable* w : self.waiting_on_) {
+    auto& v = w->waiters_;
+    v.erase(std::remove(v.begin(), v.end(), &self), v.end());
+  }
+  self.waiting_on_.clear();
+  if (self.timed_seq_ != 0) {
+    timed_order_.erase({self.deadline_, self.timed_seq_});
+    timed_.erase(self.timed_seq_);
+    self.timed_seq_ = 0;
+  }
+  if (stopping_ || self.terminate_requested_) return WaitResult::Terminated;
+  return self.wake_result_;
+}
+
+void Scheduler::yield(Thread& self) {
+  std::unique_lock lock(m_);
+  assert(running_ == &self);
+  make_ready_locked(self, WaitResult::Woken, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
+  running_ = nullptr;
+  dispatch_locked();
+  wait_for_baton(lock, self);
+}
+
+void Scheduler::wake(Thread& t, WaitResult why) {
+  std::lock_guard lock(m_);
+  if (t.state_ == Thread::State::Blocked)
+    make_ready_locked(t, why, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
+}
+
+void Scheduler::request_terminate(Thread& t) {
+  std::lock_guard lock(m_);
+  t.terminate_requested_ = true;
+  if (t.state_ == Thread::State::Blocked)
+    make_ready_locked(t, WaitResult::Terminated, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
+}
+
+void Scheduler::clear_terminate(Thread& self) {
+  std::lock_guard lock(m_);
+  self.terminate_requested_ = false;
+}
+
+void Scheduler::make_ready_locked(Thread& t, WaitResult why, std::int64_t at) {
+  if (t.timed_seq_ != 0) {
+    timed_order_.erase({t.deadline_, t.timed_seq_});
+    timed_.erase(t.timed_seq_);
+    t.timed_seq_ = 0;
+  }
+  t.state_ = Thread::State::Ready;
+  t.wake_result_ = why;
+  ready_.insert(ReadyKey{at, ++seq_, &t});
+}
+
+void Scheduler::release_due_timers_locked() {
+  const std::int64_t now = mode_ == TimeMode::Live ? host_now_ns() : sim_now_;
+  while (!timed_order_.empty() && timed_order_.begin()->first <= now) {
+    auto [deadline, seq] = *timed_order_.begin();
+    Thread* t = timed_.at(seq);
+    make_ready_locked(*t, WaitResult::Timeout, deadline);
+  }
+}
+
+void Scheduler::dispatch_locked() {
+  release_due_timers_locked();
+  if (external_waiting_ > 0) {
+    running_ = nullptr;
+    external_granted_ = true;
+    external_cv_.notify_all();
+    return;
+  }
+  if (!ready_.empty()) {
+    auto it = ready_.begin();
+    if (seed_ != 0 && ready_.size() > 1) {
+      std::uniform_int_distribution<std::size_t> pick(0, ready_.size() - 1);
+      std::advance(it, static_cast<std::ptrdiff_t>(pick(rng_)));
+    }
+    Thread* next = it->thread;
+    ready_.erase(it);
+    next->state_ = Thread::State::Running;
+    running_ = next;
+    next->cv_.notify_one();
+    return;
+  }
+  running_ = nullptr;
+  idle_cv_.notify_all();
+  clock_cv_.notify_all();
+}
+
+void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self) {
+  self.cv_.wait(lock, [&] { return running_ == &self || stopping_; });
+}
+
+bool Scheduler::idle_locked() const {
+  return running_ == nullptr && !external_running_ && ready_.empty() && external_waiting_ == 0;
+}
+
+void Scheduler::with_baton(const std::function<void()>& fn) {
+  assert(t_current == nullptr && "a device thread cannot act from outside");
+  {
+    std::unique_lock lock(m_);
+    ++external_waiting_;
+    external_cv_.wait(lock, [&] {
+      return stopping_ || (!external_running_ && running_ == nullptr && (ready_.empty() || external_granted_));
+    });
+    --external_waiting_;
+    external_granted_ = false;
+    external_running_ = true;
+  }
+  struct Release {
+    Scheduler* s;
+    ~Release() {
+      std::lock_guard lock(s->m_);
+      s->external_running_ = false;
+      s->dispatch_locked();
+    }
+  } release{this};
+  fn();
+}
+
+void Scheduler::run_until_idle() {
+  std::unique_lock lock(m_);
+  idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
+}
+
+void Scheduler::advance(std::chrono::nanoseconds d) {
+  assert(mode_ == TimeMode::Simulated);
+  std::unique_lock lock(m_);
+  idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
+  const std::int64_t target = sim_now_ + d.count();
+  while (!stopping_) {
+    if (!timed_order_.empty() && timed_order_.begin()->first <= target) {
+      sim_now_ = std::max(sim_now_, timed_order_.begin()->first);
+    } else {
+      sim_now_ = target;
+    }
+    dispatch_locked();
+    idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
+    if (sim_now_ >= target && (timed_order_.empty() || timed_order_.begin()->first > target)) break;
+  }
+}
+
+void Scheduler::poke() {
+  std::lock_guard lock(m_);
+  clock_cv_.notify_all();
+}
+
+void Scheduler::clock_loop() {
+  std::unique_lock lock(m_);
+  while (!stopping_) {
+    if (!idle_locked()) {
+      clock_cv_.wait(lock);
+      continue;
+    }
+    if (timed_order_.empty()) {
+      clock_cv_.wait(lock);
+      continue;
+    }
+    const auto due = live_start_ + std::chrono::nanoseconds(timed_order_.begin()->first);
+    if (clock_cv_.wait_until(lock, due) == std::cv_status::timeout && idle_locked()) dispatch_locked();
+  }
+}
+
+std::size_t Scheduler::live_threads() const {
+  std::lock_guard lock(m_);
+  return live_count_;
+}
+
+void Scheduler::shutdown() {
+  {
+    std::lock_guard lock(m_);
+    if (stopping_ && threads_.empty() && !clock_thread_.joinable()) return;
+    stopping_ = true;
+    for (auto& t : threads_) t->cv_.notify_all();
+    idle_cv_.notify_all();
+    external_cv_.notify_all();
+    clock_cv_.notify_all();
+  }
+  if (clock_thread_.joinable()) clock_thread_.join();
+  std::vector<std::shared_ptr<Thread>> threads;
+  {
+    std::lock_guard lock(m_);
+    threads.swap(threads_);
+  }
+  for (auto& t : threads)
+    if (t->host_.joinable()) t->host_.join();
+}
+
+void Scheduler::reap_finished() {
+  std::vector<std::shared_ptr<Thread>> done;
+  {
+    std::lock_guard lock(m_);
+    auto it = std::partition(threads_.begin(), threads_.end(),
+                             [](const auto& t) { return t->state_ != Thread::State::Finished; });
+    done.assign(std::make_move_iterator(it), std::make_move_iterator(threads_.end()));
+    threads_.erase(it, threads_.end());
+  }
+  for (auto& t : done)
+    if (t->host_.joinable()) t->host_.join();
+}
+
+}  // namespace kp::kernel
