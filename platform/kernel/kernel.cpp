@@ -78,6 +78,11 @@ Kernel::Kernel(KernelSettings settings)
   wall_base_ticks_ = static_cast<std::int64_t>(wall);
 }
 
+void Kernel::missing_service(const char* name) {
+  std::fprintf(stderr, "kernel: the device has no %s\n", name);
+  std::terminate();
+}
+
 Kernel::~Kernel() {
   terminate_all();
   scheduler_.shutdown();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "kernel/handle_table.h"
@@ -63,9 +64,27 @@ class Kernel {
   ModuleLoader& modules() { return modules_; }
 
   void set_store(ExecutableStore* store) { store_ = store; }
-  // The object that composes the device, for the rooms' API functions.
+  // The object that composes the device.
   void set_owner(void* owner) { owner_ = owner; }
   void* owner() const { return owner_; }
+
+  // The platform's other rooms register themselves here so that their API
+  // functions find them from the calling thread's kernel.
+  template <class T>
+  void provide(T* room) {
+    services_[std::type_index(typeid(T))] = room;
+  }
+  template <class T>
+  T* find_service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& service() const {
+    T* room = find_service<T>();
+    if (!room) missing_service(typeid(T).name());
+    return *room;
+  }
 
   // Runs fn from outside the device, with this kernel as the current one.
   void with_baton(const std::function<void()>& fn);
@@ -125,6 +144,7 @@ class Kernel {
   void set_version(OsVersion v) { settings_.version = v; }
 
  private:
+  [[noreturn]] static void missing_service(const char* name);
   void run_main_thread(const std::shared_ptr<Process>& p);
   void finish_process(Process& p, std::uint32_t code);
   std::uint32_t next_thread_id() { return next_tid_ += 4; }
@@ -135,6 +155,7 @@ class Kernel {
   ModuleLoader modules_;
   ExecutableStore* store_ = nullptr;
   void* owner_ = nullptr;
+  std::map<std::type_index, void*> services_;
 
   std::map<std::uint32_t, std::shared_ptr<Process>> processes_;
   std::uint32_t next_pid_ = 0x1000;

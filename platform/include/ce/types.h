@@ -50,6 +50,26 @@ DECLARE_DEVICE_HANDLE(HINSTANCE);
 using HMODULE = HINSTANCE;
 DECLARE_DEVICE_HANDLE(HWND);
 DECLARE_DEVICE_HANDLE(HKEY);
+DECLARE_DEVICE_HANDLE(HDC);
+using HGDIOBJ = void*;
+DECLARE_DEVICE_HANDLE(HBRUSH);
+DECLARE_DEVICE_HANDLE(HPEN);
+DECLARE_DEVICE_HANDLE(HFONT);
+DECLARE_DEVICE_HANDLE(HBITMAP);
+DECLARE_DEVICE_HANDLE(HRGN);
+DECLARE_DEVICE_HANDLE(HICON);
+using HCURSOR = HICON;
+DECLARE_DEVICE_HANDLE(HMENU);
+DECLARE_DEVICE_HANDLE(HIMAGELIST);
+
+// 0x00BBGGRR
+using COLORREF = DWORD;
+#define RGB(r, g, b) \
+  (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
+                         (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define GetRValue(c) (static_cast<BYTE>((c) & 0xFF))
+#define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
+#define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 #define INFINITE 0xFFFFFFFFu
