@@ -57,6 +57,8 @@ Registry::Registry(kernel::Kernel& kernel, std::filesystem::path file)
 
 Registry::~Registry() {
   if (dirty_) persist();
+  // Handles that outlive the registry must not reach a tree nobody saves.
+  for (auto& root : roots_) root->mark_deleted();
   if (kernel_.find_service<Registry>() == this) kernel_.provide<Registry>(nullptr);
 }
 

@@ -41,7 +41,8 @@ BOOL Sound::play(const char16_t* name, DWORD flags) {
   // The device has no sound aliases: every name is a file.
   const auto path = device_path_of(text::view(name));
   std::optional<kernel::ExecutableStore::Found> found;
-  if (!path.empty() && !(flags & SND_ALIAS && !(flags & SND_FILENAME)) && kernel_.store())
+  const bool alias_only = (flags & SND_ALIAS) && !(flags & SND_FILENAME);
+  if (!path.empty() && !alias_only && kernel_.store())
     found = kernel_.store()->find_file(path);
   stop_current();
   if (!found) {

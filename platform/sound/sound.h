@@ -29,6 +29,7 @@ struct SoundRecord {
   std::uint32_t process_id = 0;           // who played it; 0 from outside the device
 };
 
+// Destroyed before its kernel, after the device's processes have ended.
 class Sound {
  public:
   explicit Sound(kernel::Kernel& kernel);

@@ -246,9 +246,12 @@ TEST_F(RegistryApiTest, DeletingAKeyTakesItsSubKeysAndLeavesOpenHandlesOnADelete
   EXPECT_EQ(with([&] { return RegDeleteValueW(HKEY_CURRENT_USER, u"temp"); }), ERROR_SUCCESS);
   EXPECT_EQ(with([&] { return RegDeleteValueW(HKEY_CURRENT_USER, u"Temp"); }), ERROR_FILE_NOT_FOUND);
 
+  HKEY from_before = create(HKEY_CURRENT_USER, u"Kept");
   restart_registry();
   EXPECT_FALSE(reg().values(u"HKLM\\Software\\Gone"));
   EXPECT_FALSE(reg().value(u"HKCU", u"Temp"));
+  EXPECT_EQ(set(from_before, u"x", REG_DWORD, dword(1)), ERROR_KEY_DELETED) << "a handle into the old registry";
+  EXPECT_TRUE(reg().values(u"HKCU\\Kept"));
 }
 
 TEST_F(RegistryApiTest, KeysAProgramLeavesOpenAreClosedWhenItEnds) {

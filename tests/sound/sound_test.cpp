@@ -26,8 +26,8 @@ class SoundTest : public ktest::KernelFixture {
     store_.put(u"\\Windows\\Noise.wav", "not a wave file");
   }
   void TearDown() override {
-    KernelFixture::TearDown();
     sound_.reset();
+    KernelFixture::TearDown();
   }
   BOOL play(const char16_t* name, DWORD flags) {
     BOOL r = FALSE;
