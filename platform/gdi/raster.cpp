@@ -24,10 +24,11 @@ std::uint32_t apply_rop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std
   return 0xFF000000u | (out & 0x00FFFFFFu);
 }
 
-// Normalises a possibly negative extent; returns whether it was mirrored.
+// Normalises a possibly negative extent; returns whether it was mirrored. A
+// negative extent runs from the origin pixel itself to the left (or up).
 bool normalise(int& origin, int& extent) {
   if (extent >= 0) return false;
-  origin += extent;
+  origin += extent + 1;
   extent = -extent;
   return true;
 }

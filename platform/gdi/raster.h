@@ -21,7 +21,8 @@ void fill(Surface& dst, const Clip& clip, const RECT& r, std::uint32_t pixel);
 
 struct Source {
   const Surface* surface = nullptr;
-  // Source rectangle; width or height may be negative (mirrored), and it may
+  // Source rectangle; width or height may be negative (mirrored: from the
+  // origin pixel towards smaller coordinates), and it may
   // differ in size from the destination (nearest-neighbour scaling).
   int x = 0, y = 0, width = 0, height = 0;
   // A monochrome source: black becomes `foreground`, white `background`
