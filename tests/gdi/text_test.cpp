@@ -112,6 +112,23 @@ TEST_F(TextTest, AWordWiderThanTheBoxWidensTheCalculatedRect) {
   EXPECT_EQ(r.bottom - r.top, metrics().tmHeight);
 }
 
+TEST_F(TextTest, TheSpaceWhereALineBreaksTakesNoWidth) {
+  const LONG first = extent(u"Internet").cx;
+  const LONG second = extent(u"Explorer").cx;
+  const RECT r = calc(u"Internet Explorer", extent(u"Internet Exp").cx, DT_WORDBREAK | DT_CENTER);
+  EXPECT_EQ(r.bottom - r.top, 2 * metrics().tmHeight);
+  EXPECT_EQ(r.right - r.left, std::max(first, second));
+}
+
+TEST_F(TextTest, EndEllipsisKeepsASingleLineWithinTheBox) {
+  const LONG full = extent(u"Storage Card programs").cx;
+  const RECT cut = calc(u"Storage Card programs", 60, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(cut.right - cut.left, 60);
+  EXPECT_GT(cut.right - cut.left, 20);
+  EXPECT_EQ(calc(u"Storage Card programs", 60, DT_SINGLELINE).right - 10, full);
+  EXPECT_EQ(calc(u"Short", 60, DT_SINGLELINE | DT_END_ELLIPSIS).right - 10, extent(u"Short").cx);
+}
+
 TEST_F(TextTest, PrefixCharactersAreNotMeasuredUnlessNoPrefix) {
   const int plain = calc(u"Exit", 200, DT_SINGLELINE).right - 10;
   EXPECT_EQ(calc(u"&Exit", 200, DT_SINGLELINE).right - 10, plain);
@@ -194,6 +211,32 @@ TEST_F(TextTest, TextColourAndExtTextOutOpaqueRect) {
       if (GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60) ++blue;
     }
   EXPECT_GT(blue, 10);
+}
+
+TEST_F(TextTest, TextAlignPlacesTheTextAroundItsReferencePoint) {
+  const LONG width = extent(u"Wg").cx;
+  const TEXTMETRICW tm = metrics();
+  POINT after{};
+  outside([&] {
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextAlign(dc_, TA_RIGHT | TA_BASELINE);
+    TextOutW(dc_, 100, 40, u"Wg", 2);
+    SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(dc_, 10, 80, nullptr);
+    TextOutW(dc_, 0, 0, u"Wg", 2);
+    GetCurrentPositionEx(dc_, &after);
+  });
+  const RECT right = ink(RECT{0, 0, 200, 60});
+  EXPECT_LE(right.right, 100);
+  EXPECT_GE(right.left, 100 - width - 1);
+  EXPECT_LT(right.top, 40);
+  EXPECT_GT(right.bottom, 40) << "the descender of g hangs below the baseline";
+  EXPECT_LE(right.bottom, 40 + tm.tmDescent);
+  const RECT moved = ink(RECT{0, 60, 200, 120});
+  EXPECT_GE(moved.left, 10);
+  EXPECT_GE(moved.top, 80);
+  EXPECT_EQ(after.x, 10 + width);
+  EXPECT_EQ(after.y, 80);
 }
 
 TEST_F(TextTest, ExtentsOfPrefixesAndFitAreConsistent) {
