@@ -41,6 +41,12 @@ std::uint32_t read_bits(const std::uint8_t* row, int x, UINT bpp) {
 BOOL transfer(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   auto d = dc_of(dest);
   if (!d) return FALSE;
+  for (int v : {x, y, width, height, sx, sy, sw, sh}) {
+    if (v != clamped(v)) {
+      kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
   std::shared_ptr<DeviceContext> s;
   raster::Source source;
   const bool needs_source = raster::uses_source(rop);

@@ -10,6 +10,7 @@ namespace {
 
 // The size DrawIcon and DI_DEFAULTSIZE use.
 constexpr int kSystemIconSize = 32;
+constexpr int kMaxIconSide = 4096;
 
 std::shared_ptr<Icon> icon_of(HICON handle) {
   auto icon = room().icon(handle);
@@ -73,7 +74,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
   if (!dc) return FALSE;
   auto icon = icon_of(handle);
   if (!icon) return FALSE;
-  if (width < 0 || height < 0) {
+  if (width < 0 || height < 0 || width > kMaxIconSide || height > kMaxIconSide || x != clamped(x) || y != clamped(y)) {
     kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -1,6 +1,7 @@
 // Rectangles, frames, edges, lines, polygons, ellipses and pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "gdi/api_support.h"
 
@@ -10,12 +11,12 @@ using namespace kp::gdi::api;
 namespace {
 
 RECT normalised(int left, int top, int right, int bottom) {
-  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  return clamped(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
 }
 
 // Fills a logical rectangle of the DC with a colour.
 void fill(DeviceContext& dc, const RECT& logical, COLORREF color) {
-  raster::fill(dc.target(), dc.clip_rects(), dc.to_target(logical), pixel_of(color));
+  raster::fill(dc.target(), dc.clip_rects(), dc.to_target(clamped(logical)), pixel_of(color));
 }
 
 void set_source(cairo_t* cr, COLORREF c) {
@@ -26,7 +27,13 @@ void set_source(cairo_t* cr, COLORREF c) {
 void pen_line(DeviceContext& dc, int x0, int y0, int x1, int y1) {
   const Pen& pen = *dc.pen.object;
   if (pen.null_style()) return;
-  if (pen.pixel_width() == 1) {
+  x0 = clamped(x0);
+  y0 = clamped(y0);
+  x1 = clamped(x1);
+  y1 = clamped(y1);
+  // Pixel by pixel only where the line is short enough to walk.
+  constexpr int kWalkable = 4096;
+  if (pen.pixel_width() == 1 && std::abs(x1 - x0) <= kWalkable && std::abs(y1 - y0) <= kWalkable) {
     const POINT o = dc.origin();
     raster::line(dc.target(), dc.clip_rects(), x0 + o.x, y0 + o.y, x1 + o.x, y1 + o.y, pixel_of(pen.color()),
                  pen.dashed());
@@ -78,7 +85,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   COLORREF c = 0;
   bool hollow = false;
   if (!brush_color(brush, &c, &hollow)) return 0;
-  const RECT& r = *rect;
+  const RECT r = clamped(*rect);
   if (hollow || r.left >= r.right || r.top >= r.bottom) return 1;
   fill(*dc, RECT{r.left, r.top, r.right, r.top + 1}, c);
   fill(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
@@ -94,7 +101,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const RECT t = dc->to_target(*rect);
+  const RECT t = dc->to_target(clamped(*rect));
   raster::blit(dc->target(), dc->clip_rects(), t.left, t.top, t.right - t.left, t.bottom - t.top, nullptr, 0,
                DSTINVERT);
   return TRUE;
@@ -107,7 +114,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  raster::dotted_frame_xor(dc->target(), dc->clip_rects(), dc->to_target(*rect));
+  raster::dotted_frame_xor(dc->target(), dc->clip_rects(), dc->to_target(clamped(*rect)));
   return TRUE;
 }
 
@@ -207,8 +214,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, dc->poly_fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-    for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+    cairo_move_to(cr, clamped(points[0].x) + 0.5, clamped(points[0].y) + 0.5);
+    for (int i = 1; i < count; ++i) cairo_line_to(cr, clamped(points[i].x) + 0.5, clamped(points[i].y) + 0.5);
     cairo_close_path(cr);
     set_source(cr, brush.color());
     cairo_fill(cr);
@@ -225,7 +232,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 void Draw3dRect(HDC hdc, const RECT* rect, COLORREF top_left, COLORREF bottom_right) {
   auto dc = dc_of(hdc);
   if (!dc || !rect) return;
-  const LONG x = rect->left, y = rect->top, cx = rect->right - rect->left, cy = rect->bottom - rect->top;
+  const RECT r = clamped(*rect);
+  const LONG x = r.left, y = r.top, cx = r.right - r.left, cy = r.bottom - r.top;
   if (cx <= 0 || cy <= 0) return;
   fill(*dc, RECT{x, y, x + cx - 1, y + 1}, top_left);
   fill(*dc, RECT{x, y, x + 1, y + cy - 1}, top_left);
@@ -240,7 +248,7 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  RECT r = *rect;
+  RECT r = clamped(*rect);
   auto ring = [&](COLORREF tl, COLORREF br) {
     if (r.left >= r.right || r.top >= r.bottom) return;
     if (flags & BF_LEFT) fill(*dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, tl);
@@ -287,6 +295,8 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   auto dc = dc_of(hdc);
   if (!dc) return CLR_INVALID;
+  x = clamped(x);
+  y = clamped(y);
   const POINT o = dc->origin();
   const RECT one{x + o.x, y + o.y, x + o.x + 1, y + o.y + 1};
   for (const RECT& c : dc->clip_rects()) {
@@ -302,7 +312,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   auto dc = dc_of(hdc);
   if (!dc) return CLR_INVALID;
   const POINT o = dc->origin();
-  const LONG tx = x + o.x, ty = y + o.y;
+  const LONG tx = clamped(x) + o.x, ty = clamped(y) + o.y;
   for (const RECT& c : dc->clip_rects()) {
     if (tx >= c.left && tx < c.right && ty >= c.top && ty < c.bottom) {
       // Premultiplied: what shows over black, as on the screen.

@@ -1,6 +1,7 @@
 // Text: DrawText, ExtTextOut and TextOut, extents and metrics.
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "base/text.h"
@@ -45,6 +46,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     kp::kernel::set_last_error(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  *rect = clamped(*rect);
   const bool single = (format & DT_SINGLELINE) != 0;
   const int box_width = std::max<LONG>(0, rect->right - rect->left);
   TextLayout::Options o;
@@ -105,6 +107,10 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     return FALSE;
   }
   const std::u16string_view s(text ? text : u"", count);
+  x = clamped(x);
+  y = clamped(y);
+  const std::optional<RECT> box = rect ? std::optional<RECT>(clamped(*rect)) : std::nullopt;
+  rect = box ? &*box : nullptr;
   cairo_t* cr = dc->cairo();
   cairo_save(cr);
   if (rect && (options & ETO_OPAQUE))

@@ -176,13 +176,16 @@ void dotted_frame_xor(Surface& dst, const Clip& clip, const RECT& r) {
     if (x >= 0 && y >= 0 && x < dst.width() && y < dst.height() && in_clip(clip, static_cast<int>(x), static_cast<int>(y)))
       dst.row(y)[x] ^= 0x00FFFFFFu;
   };
-  for (LONG x = r.left; x < r.right; ++x) {
+  // Only the part on the surface is walked; the dots keep their phase.
+  const LONG x_from = std::max<LONG>(r.left, 0), x_to = std::min<LONG>(r.right, dst.width());
+  const LONG y_from = std::max<LONG>(r.top + 1, 0), y_to = std::min<LONG>(r.bottom - 1, dst.height());
+  for (LONG x = x_from; x < x_to; ++x) {
     if (((x - r.left) & 1) == 0) {
       flip(x, r.top);
       if (r.bottom - 1 != r.top) flip(x, r.bottom - 1);
     }
   }
-  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (LONG y = y_from; y < y_to; ++y) {
     if (((y - r.top) & 1) == 0) {
       flip(r.left, y);
       if (r.right - 1 != r.left) flip(r.right - 1, y);

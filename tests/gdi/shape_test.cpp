@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include "gdi_fixture.h"
@@ -200,6 +201,36 @@ TEST_F(ShapeTest, EllipseStaysInsideItsBox) {
   expect({{20, 15, black}, {10, 5, kWhite}, {29, 24, kWhite}, {9, 15, kWhite}, {30, 15, kWhite}}, "ellipse");
   EXPECT_EQ(at(11, 15), black);
   EXPECT_EQ(at(28, 15), black);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeTest, CoordinatesFarOffTheSurfaceAreCutNotOverflowed) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  BOOL blt = TRUE, stretch = TRUE;
+  outside([&] {
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT huge{kMin, kMin, kMax, kMax};
+    FillRect(dc_, &huge, red);
+    MoveToEx(dc_, -2000000000, 5, nullptr);
+    LineTo(dc_, 2000000000, 5);
+    DrawFocusRect(dc_, &huge);
+    Draw3dRect(dc_, &huge, kBlue, kBlue);
+    RECT text{kMin, kMin, kMax, kMax};
+    SetBkMode(dc_, TRANSPARENT);  // the text sits at the centre, (0, 0)
+    DrawTextW(dc_, u"x", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    HDC mem = CreateCompatibleDC(dc_);
+    blt = BitBlt(dc_, 0, 0, kMin, 10, mem, 0, 0, SRCCOPY);
+    stretch = StretchBlt(dc_, 0, 0, 10, 10, mem, 0, 0, kMin, kMin, SRCCOPY);
+    DeleteDC(mem);
+    DeleteObject(red);
+  });
+  EXPECT_FALSE(blt);
+  EXPECT_FALSE(stretch);
+  expect({{20, 20, kRed}, {39, 29, kRed}, {20, 5, RGB(0, 0, 0)}, {39, 5, RGB(0, 0, 0)}}, "cut to the surface");
 }
 
 }  // namespace
