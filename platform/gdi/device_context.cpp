@@ -4,8 +4,8 @@
 
 namespace kp::gdi {
 
-DeviceContext::DeviceContext(std::shared_ptr<Surface> target, POINT origin, RECT clip, bool memory)
-    : target_(std::move(target)), origin_(origin), base_clip_(clip), memory_(memory) {}
+DeviceContext::DeviceContext(std::shared_ptr<Surface> target, POINT origin, Region clip, bool memory)
+    : target_(std::move(target)), origin_(origin), base_clip_(std::move(clip)), memory_(memory) {}
 
 DeviceContext::~DeviceContext() {
   if (bitmap.object && bitmap.object->selected_into == this) bitmap.object->selected_into = nullptr;
@@ -16,7 +16,7 @@ DeviceContext::~DeviceContext() {
 void DeviceContext::select_bitmap(void* handle, std::shared_ptr<Bitmap> bm) {
   if (bitmap.object && bitmap.object->selected_into == this) bitmap.object->selected_into = nullptr;
   target_ = bm->surface();
-  base_clip_ = RECT{0, 0, bm->width(), bm->height()};
+  base_clip_.set_rect(RECT{0, 0, bm->width(), bm->height()});
   bitmap.handle = handle;
   bitmap.object = std::move(bm);
   clip_valid_ = false;
@@ -36,9 +36,8 @@ void DeviceContext::sync() {
     clip_valid_ = false;
   }
   if (!clip_valid_) {
-    Region clip(RECT{std::max<LONG>(0, base_clip_.left), std::max<LONG>(0, base_clip_.top),
-                     std::min<LONG>(target_->width(), base_clip_.right),
-                     std::min<LONG>(target_->height(), base_clip_.bottom)});
+    Region clip(base_clip_);
+    clip.intersect(RECT{0, 0, target_->width(), target_->height()});
     if (user_clip_) {
       Region user(*user_clip_);
       user.offset(origin_.x, origin_.y);

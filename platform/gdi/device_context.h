@@ -25,7 +25,7 @@ namespace kp::gdi {
 class DeviceContext : public GdiObject {
  public:
   // `clip` is in target pixels. A memory DC draws into its selected bitmap.
-  DeviceContext(std::shared_ptr<Surface> target, POINT origin, RECT clip, bool memory);
+  DeviceContext(std::shared_ptr<Surface> target, POINT origin, Region clip, bool memory);
   ~DeviceContext() override;
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
@@ -79,7 +79,7 @@ class DeviceContext : public GdiObject {
 
   std::shared_ptr<Surface> target_;
   POINT origin_;
-  RECT base_clip_;
+  Region base_clip_;  // target pixels: what the window manager allows
   bool memory_;
   std::optional<Region> user_clip_;
 

@@ -103,6 +103,10 @@ void Gdi::release_process(std::uint32_t pid) {
 }
 
 HDC Gdi::create_dc(std::shared_ptr<Surface> target, POINT origin, RECT clip) {
+  return create_dc(std::move(target), origin, Region(clip));
+}
+
+HDC Gdi::create_dc(std::shared_ptr<Surface> target, POINT origin, const Region& clip) {
   if (!target) return nullptr;
   auto dc = std::make_shared<DeviceContext>(std::move(target), origin, clip, false);
   dc->brush = {stock_[WHITE_BRUSH], objects_.get_as<Brush>(stock_[WHITE_BRUSH])};
@@ -113,7 +117,7 @@ HDC Gdi::create_dc(std::shared_ptr<Surface> target, POINT origin, RECT clip) {
 
 HDC Gdi::create_memory_dc() {
   auto bm = objects_.get_as<Bitmap>(default_bitmap_);
-  auto dc = std::make_shared<DeviceContext>(bm->surface(), POINT{0, 0}, RECT{0, 0, 1, 1}, true);
+  auto dc = std::make_shared<DeviceContext>(bm->surface(), POINT{0, 0}, Region(RECT{0, 0, 1, 1}), true);
   dc->select_bitmap(default_bitmap_, bm);
   dc->brush = {stock_[WHITE_BRUSH], objects_.get_as<Brush>(stock_[WHITE_BRUSH])};
   dc->pen = {stock_[BLACK_PEN], objects_.get_as<Pen>(stock_[BLACK_PEN])};

@@ -15,6 +15,7 @@
 #include "gdi/fonts.h"
 #include "gdi/icon.h"
 #include "gdi/object_table.h"
+#include "gdi/region.h"
 #include "gdi/surface.h"
 
 namespace kp::kernel {
@@ -35,6 +36,9 @@ class Gdi {
   // pixels) and clipped to `clip` (target pixels). The window manager makes
   // one for BeginPaint/GetDC of a window.
   HDC create_dc(std::shared_ptr<Surface> target, POINT origin, RECT clip);
+  // The same with any visible region (a window partly covered by its
+  // children or siblings); a program's clip only narrows it.
+  HDC create_dc(std::shared_ptr<Surface> target, POINT origin, const Region& clip);
   void delete_dc(HDC dc);
   // A memory DC with the default 1 x 1 bitmap selected.
   HDC create_memory_dc();

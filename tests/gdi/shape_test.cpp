@@ -73,6 +73,24 @@ TEST_F(ShapeTest, DrawingFollowsTheDcOriginAndClip) {
   expect({{10, 10, kBlue}, {29, 19, kRed}, {30, 19, kWhite}, {29, 20, kWhite}, {9, 10, kWhite}}, "child");
 }
 
+TEST_F(ShapeTest, AVisibleRegionWithAHoleKeepsTheHoleWhateverTheProgramClips) {
+  auto window = std::make_shared<kp::gdi::Surface>(40, 30);
+  surface_ = window;
+  kp::gdi::Region visible(RECT{0, 0, 40, 30});
+  visible.subtract(RECT{10, 10, 20, 20});  // a child window covers this
+  HDC dc = nullptr;
+  outside([&] {
+    dc = gdi().create_dc(window, POINT{0, 0}, visible);
+    SelectClipRgn(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT all{0, 0, 40, 30};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    gdi().delete_dc(dc);
+  });
+  expect({{0, 0, kRed}, {9, 15, kRed}, {10, 10, kWhite}, {19, 19, kWhite}, {20, 15, kRed}}, "hole");
+}
+
 TEST_F(ShapeTest, ProgramClipNarrowsButNeverWidensTheWindowClip) {
   outside([&] {
     HBRUSH red = CreateSolidBrush(kRed);
