@@ -295,7 +295,7 @@ int getsockname(SOCKET s, sockaddr* name, int* namelen) {
   return 0;
 }
 
-int gethostname(char* name, int namelen) {
+int kp_device_gethostname(char* name, int namelen) {
   int error = 0;
   Network* net = started(&error);
   if (!net) return fail(error);

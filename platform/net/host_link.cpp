@@ -243,9 +243,9 @@ void HostLink::apply(Command& cmd, std::vector<Event>& events) {
     case Command::Kind::Close:
       c.closing = true;
       c.close_deadline = std::chrono::steady_clock::now() + kCloseFlushLimit;
-      if (c.connecting || c.fd < 0) {
+      if (c.fd < 0) {
         drop(cmd.conn);
-      } else {
+      } else if (!c.connecting) {
         flush(cmd.conn, c, events);
       }
       break;

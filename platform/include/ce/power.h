@@ -41,6 +41,7 @@ struct SYSTEM_POWER_STATUS_EX {
   DWORD BackupBatteryFullLifeTime;
 };
 using PSYSTEM_POWER_STATUS_EX = SYSTEM_POWER_STATUS_EX*;
+static_assert(sizeof(SYSTEM_POWER_STATUS_EX) == 24, "the documented layout");
 
 struct SYSTEM_POWER_STATUS_EX2 {
   BYTE ACLineStatus;
@@ -65,6 +66,7 @@ struct SYSTEM_POWER_STATUS_EX2 {
   BYTE BatteryChemistry;
 };
 using PSYSTEM_POWER_STATUS_EX2 = SYSTEM_POWER_STATUS_EX2*;
+static_assert(sizeof(SYSTEM_POWER_STATUS_EX2) == 56, "the documented layout");
 
 // fUpdate asks for a fresh reading; the device's readings are always fresh.
 BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pSystemPowerStatusEx, BOOL fUpdate);

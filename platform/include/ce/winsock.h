@@ -182,7 +182,14 @@ int getsockname(SOCKET s, sockaddr* name, int* namelen);
 
 // Names: the device's own name, "localhost", the names the device was given
 // and dotted addresses. There is no name service beyond that.
-int gethostname(char* name, int namelen);
+//
+// The host's C library declares its own gethostname(char*, size_t) in
+// <unistd.h>, which standard headers such as <memory> bring in; a call with
+// a sizeof length would pick it and return the host's name. So that header is
+// read here first, and every later gethostname(...) call goes to the device.
+#include <unistd.h>
+int kp_device_gethostname(char* name, int namelen);
+#define gethostname(name, namelen) kp_device_gethostname((name), static_cast<int>(namelen))
 hostent* gethostbyname(const char* name);
 
 // Address texts. inet_ntoa's buffer belongs to the calling thread and is
