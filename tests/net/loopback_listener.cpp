@@ -41,7 +41,7 @@ bool readable(int fd, std::chrono::steady_clock::time_point end) {
 
 LoopbackListener::LoopbackListener() {
   listen_fd_ = bound_socket(&port_);
-  if (::listen(listen_fd_, 4) != 0) throw std::runtime_error("listen");
+  if (::listen(listen_fd_, SOMAXCONN) != 0) throw std::runtime_error("listen");
 }
 
 LoopbackListener::~LoopbackListener() {
