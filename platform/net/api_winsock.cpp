@@ -27,12 +27,26 @@ struct WinsockProcess {
     char dotted[16] = {};
   };
   int startups = 0;
-  std::map<std::uint32_t, std::unique_ptr<ThreadBuffers>> threads;
+  // A process may start a thread for every report it sends; the buffers of
+  // threads that have ended go when a new thread asks for its own.
+  std::map<kp::kernel::Thread*, std::unique_ptr<ThreadBuffers>> threads;
 
   ThreadBuffers& buffers() {
-    auto& b = threads[kp::kernel::current_thread()->id()];
-    if (!b) b = std::make_unique<ThreadBuffers>();
-    return *b;
+    kp::kernel::Thread* self = kp::kernel::current_thread();
+    auto& b = threads[self];
+    if (!b) {
+      b = std::make_unique<ThreadBuffers>();
+      prune(*self->process());
+    }
+    return *threads[self];
+  }
+
+  void prune(const kp::kernel::Process& p) {
+    std::erase_if(threads, [&](const auto& kv) {
+      for (const auto& t : p.threads())
+        if (t.get() == kv.first) return t->finished();
+      return true;
+    });
   }
 };
 

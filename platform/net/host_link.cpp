@@ -63,15 +63,15 @@ void HostLink::stop() {
   wake_fd_ = -1;
 }
 
-void HostLink::post(Command c) {
+bool HostLink::post(Command c) {
   std::lock_guard lock(m_);
-  if (stopping_) return;
+  if (stopping_) return false;
   if (!started_) {
     wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_fd_ < 0) {
       std::perror("net: eventfd");
       stopping_ = true;
-      return;
+      return false;
     }
     started_ = true;
     thread_ = std::thread([this] { run(); });
@@ -79,10 +79,11 @@ void HostLink::post(Command c) {
   commands_.push_back(std::move(c));
   const std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+  return true;
 }
 
-void HostLink::open(std::uint64_t conn, std::uint16_t loopback_port) {
-  post({Command::Kind::Open, conn, loopback_port, {}, 0});
+bool HostLink::open(std::uint64_t conn, std::uint16_t loopback_port) {
+  return post({Command::Kind::Open, conn, loopback_port, {}, 0});
 }
 void HostLink::write(std::uint64_t conn, std::string bytes) {
   post({Command::Kind::Write, conn, 0, std::move(bytes), 0});

@@ -52,8 +52,10 @@ class HostLink {
   // Ends the I/O thread and closes every host socket. Later requests are ignored.
   void stop();
 
-  // Requests, from any thread. The thread starts with the first one.
-  void open(std::uint64_t conn, std::uint16_t loopback_port);
+  // Requests, from any thread. The thread starts with the first one. open
+  // is false when the link cannot work (stopped, or no I/O thread); then no
+  // event will come for that connection.
+  bool open(std::uint64_t conn, std::uint16_t loopback_port);
   void write(std::uint64_t conn, std::string bytes);
   void shutdown_write(std::uint64_t conn);
   void consumed(std::uint64_t conn, std::size_t count);
@@ -89,7 +91,7 @@ class HostLink {
     std::size_t undelivered = 0;
   };
 
-  void post(Command c);
+  bool post(Command c);
   void run();
   void apply(Command& c, std::vector<Event>& events);
   void service(std::uint64_t id, Conn& c, short revents, std::vector<Event>& events);

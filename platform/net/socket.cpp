@@ -102,7 +102,10 @@ int Socket::connect(Endpoint to) {
     conn_ = net_.attach_conn(*this);
     state_ = State::Connecting;
     connect_deadline_ = timeout.count() > 0 ? net_.kernel_.now_ns() + std::chrono::nanoseconds(timeout).count() : -1;
-    net_.link().open(conn_, route->loopback_port);
+    if (!net_.link().open(conn_, route->loopback_port)) {
+      end_connect(Outcome::Failed, WSAENETDOWN);
+      return -take_error();
+    }
   } else if (to.address == net_.settings_.address || to.address.is_loopback() || timeout.count() == 0) {
     // Nothing listens on the device itself; a host answers such a connect with a refusal.
     rec.outcome = Outcome::Refused;
@@ -144,6 +147,7 @@ void Socket::end_connect(Outcome outcome, int error) {
 }
 
 int Socket::take_error() {
+  expire_connect();
   if (pending_error_ != 0) {
     const int e = pending_error_;
     pending_error_ = 0;

@@ -390,3 +390,51 @@ TEST_F(ConnectTest, CloseInterruptsABlockedRecv) {
 }
 
 }  // namespace
+
+namespace {
+
+// A non-blocking connect to nowhere reports progress, then its failure once
+// the connect timeout has passed, through connect and SO_ERROR.
+TEST_F(ConnectTest, NonBlockingConnectToNowhere) {
+  struct Seen {
+    int first = 0, first_error = 0;
+    int again = 0, again_error = 0;
+    int later = 0, later_error = 0;
+    DWORD so_error = 0;
+  } seen;
+  bool done = false;
+  add_program(u"poller", [&](const std::u16string&) {
+    startup();
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    seen.first = dial(s, "10.0.0.0", 5000);
+    seen.first_error = WSAGetLastError();
+    seen.again = dial(s, "10.0.0.0", 5000);
+    seen.again_error = WSAGetLastError();
+    Sleep(20'000);
+    seen.later = dial(s, "10.0.0.0", 5000);
+    seen.later_error = WSAGetLastError();
+    // The failure was reported once; the next attempt starts afresh.
+    dial(s, "10.0.0.0", 5000);
+    Sleep(20'000);
+    int len = sizeof seen.so_error;
+    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&seen.so_error), &len);
+    done = true;
+    return 0;
+  });
+  start(u"poller");
+  idle();
+  kernel().scheduler().advance(40s);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(seen.first, SOCKET_ERROR);
+  EXPECT_EQ(seen.first_error, WSAEWOULDBLOCK);
+  EXPECT_EQ(seen.again, SOCKET_ERROR);
+  EXPECT_EQ(seen.again_error, WSAEALREADY);
+  EXPECT_EQ(seen.later, SOCKET_ERROR);
+  EXPECT_EQ(seen.later_error, WSAETIMEDOUT);
+  EXPECT_EQ(seen.so_error, static_cast<DWORD>(WSAETIMEDOUT));
+  EXPECT_EQ(net().host_connect_calls(), 0u);
+}
+
+}  // namespace

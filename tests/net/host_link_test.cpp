@@ -129,8 +129,9 @@ TEST(HostLinkTest, NothingHappensBeforeTheFirstRequest) {
   EXPECT_FALSE(link.busy());
   EXPECT_EQ(link.connect_calls(), 0u);
   link.stop();
-  link.open(1, 80);  // after stop: ignored, nothing dialled
+  EXPECT_FALSE(link.open(1, 80));  // after stop nothing is dialled
   EXPECT_EQ(link.connect_calls(), 0u);
+  EXPECT_FALSE(link.busy());
 }
 
 }  // namespace
