@@ -38,9 +38,9 @@ struct NetworkSettings {
 
 class Network {
  public:
-  // Registers itself with the kernel. The kernel must outlive the network;
-  // destroying the network first ends the device's processes, which may be
-  // blocked in it.
+  // Registers itself with the kernel. The kernel must outlive the network.
+  // Destroy it from outside the device: that first ends the device's
+  // processes, which may be blocked in it, then the host I/O thread.
   explicit Network(kernel::Kernel& kernel, NetworkSettings settings = {});
   ~Network();
   Network(const Network&) = delete;
@@ -62,6 +62,8 @@ class Network {
   // 127.0.0.1; port 0 on either side is refused.
   bool add_forward(Ipv4 device_address, std::uint16_t device_port, std::uint16_t loopback_port);
   bool add_forward(const ForwardRule& rule);
+  // A simulated endpoint's callbacks run on the device thread that connects,
+  // sends or closes, while it holds the baton; they must not block.
   void add_sim_endpoint(Ipv4 address, std::uint16_t port, SimEndpoint endpoint);
   void add_sim_endpoint(Ipv4 address, std::uint16_t port,
                         std::function<void(SimPeer&, std::string_view)> on_data);
