@@ -1,0 +1,65 @@
+// The ROM: the device's own programs and libraries, and the files in \Windows
+// that stand for them.
+//
+// A program of the ROM is registered with the kernel under a short name and
+// reached through a stub file "KPROM <name>\n[key=value...]" in \Windows;
+// the boot sequence starts the standard shell from kShellPath. Libraries are
+// registered by file name; their files in \Windows exist so that programs
+// which test for them (FindFirstFileW) find them.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "ce/types.h"
+
+namespace kp::kernel {
+class Kernel;
+}
+namespace kp::storage {
+class Storage;
+}
+
+namespace kp::rom {
+
+// What the boot sequence starts first, before the StartUp shortcuts.
+inline constexpr std::u16string_view kShellPath = u"\\Windows\\shell32.exe";
+
+// Window classes and titles of the standard shell that other rooms look for.
+inline constexpr std::u16string_view kTaskBarClass = u"HHTaskBar";
+inline constexpr std::u16string_view kDesktopClass = u"DesktopExplorerWindow";
+inline constexpr std::u16string_view kDesktopTitle = u"Desktop";
+inline constexpr std::u16string_view kSipButtonTitle = u"MS_SIPBUTTON";
+inline constexpr int kTaskBarHeight = 26;  // at the top of the screen, full width
+
+enum class RomFileKind {
+  Program,   // a stub naming a ROM program
+  Library,   // the file of a ROM library (LoadLibraryW finds it by name)
+  Sound,     // a WAV file
+  Shortcut,  // a Start Menu shortcut "N#\"path\" args"
+};
+
+struct RomFile {
+  std::u16string_view path;  // device path
+  RomFileKind kind;
+  std::u16string_view program;  // Program: the ROM program's name; Shortcut: the target path
+};
+
+// Every file install_rom writes, in the order it writes them.
+std::span<const RomFile> rom_files();
+
+// Registers the ROM programs and libraries with the kernel (once per kernel,
+// before the first process starts).
+void register_rom(kernel::Kernel& kernel);
+
+// Writes \Windows's stubs, library files, sounds and the Start Menu
+// shortcuts, replacing what is there. For a fresh image and after a hard
+// reset (Storage::add_reset_hook). Called with the baton. Returns 0 or the
+// first storage error.
+DWORD install_rom(storage::Storage& storage);
+
+// Whether the object store already holds the ROM (the shell's stub exists),
+// so a device started on an existing image keeps what its user changed.
+bool rom_installed(storage::Storage& storage);
+
+}  // namespace kp::rom
