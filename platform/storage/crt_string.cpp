@@ -26,13 +26,19 @@ bool in_set(WCHAR c, const WCHAR* set) {
 
 }  // namespace
 
+// A null text reads as empty and a null destination is left alone: a
+// program's mistake gets a harmless answer rather than a crash.
+
 std::size_t wcslen(const WCHAR* s) {
+  if (!s) return 0;
   std::size_t n = 0;
   while (s[n]) ++n;
   return n;
 }
 
 WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
+  if (!dst) return dst;
+  if (!src) src = u"";
   WCHAR* d = dst;
   while ((*d++ = *src++)) {
   }
@@ -40,6 +46,8 @@ WCHAR* wcscpy(WCHAR* dst, const WCHAR* src) {
 }
 
 WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, std::size_t count) {
+  if (!dst) return dst;
+  if (!src) src = u"";
   std::size_t i = 0;
   for (; i < count && src[i]; ++i) dst[i] = src[i];
   for (; i < count; ++i) dst[i] = 0;
@@ -47,11 +55,14 @@ WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, std::size_t count) {
 }
 
 WCHAR* wcscat(WCHAR* dst, const WCHAR* src) {
+  if (!dst) return dst;
   wcscpy(dst + wcslen(dst), src);
   return dst;
 }
 
 WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, std::size_t count) {
+  if (!dst) return dst;
+  if (!src) src = u"";
   WCHAR* d = dst + wcslen(dst);
   std::size_t i = 0;
   for (; i < count && src[i]; ++i) d[i] = src[i];
@@ -60,12 +71,16 @@ WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, std::size_t count) {
 }
 
 int wcscmp(const WCHAR* a, const WCHAR* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
   for (; *a && *a == *b; ++a, ++b) {
   }
   return static_cast<int>(*a) - static_cast<int>(*b);
 }
 
 int wcsncmp(const WCHAR* a, const WCHAR* b, std::size_t count) {
+  if (!a) a = u"";
+  if (!b) b = u"";
   for (std::size_t i = 0; i < count; ++i) {
     if (a[i] != b[i] || !a[i]) return static_cast<int>(a[i]) - static_cast<int>(b[i]);
   }
@@ -73,6 +88,8 @@ int wcsncmp(const WCHAR* a, const WCHAR* b, std::size_t count) {
 }
 
 int _wcsicmp(const WCHAR* a, const WCHAR* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
   for (;; ++a, ++b) {
     const WCHAR x = lower(*a), y = lower(*b);
     if (x != y || !x) return static_cast<int>(x) - static_cast<int>(y);
@@ -80,6 +97,8 @@ int _wcsicmp(const WCHAR* a, const WCHAR* b) {
 }
 
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count) {
+  if (!a) a = u"";
+  if (!b) b = u"";
   for (std::size_t i = 0; i < count; ++i) {
     const WCHAR x = lower(a[i]), y = lower(b[i]);
     if (x != y || !x) return static_cast<int>(x) - static_cast<int>(y);
@@ -88,6 +107,7 @@ int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count) {
 }
 
 const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
+  if (!s) return nullptr;
   for (;; ++s) {
     if (*s == c) return s;
     if (!*s) return nullptr;
@@ -97,6 +117,7 @@ const WCHAR* wcschr(const WCHAR* s, WCHAR c) {
 WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcschr(static_cast<const WCHAR*>(s), c)); }
 
 const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) {
+  if (!s) return nullptr;
   const WCHAR* found = nullptr;
   for (;; ++s) {
     if (*s == c) found = s;
@@ -107,7 +128,8 @@ const WCHAR* wcsrchr(const WCHAR* s, WCHAR c) {
 WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcsrchr(static_cast<const WCHAR*>(s), c)); }
 
 const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) {
-  if (!*sub) return s;
+  if (!s) return nullptr;
+  if (!sub || !*sub) return s;
   const std::size_t n = wcslen(sub);
   for (; *s; ++s)
     if (*s == *sub && wcsncmp(s, sub, n) == 0) return s;
@@ -117,6 +139,7 @@ const WCHAR* wcsstr(const WCHAR* s, const WCHAR* sub) {
 WCHAR* wcsstr(WCHAR* s, const WCHAR* sub) { return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(s), sub)); }
 
 const WCHAR* wcspbrk(const WCHAR* s, const WCHAR* set) {
+  if (!s || !set) return nullptr;
   for (; *s; ++s)
     if (in_set(*s, set)) return s;
   return nullptr;
@@ -125,12 +148,15 @@ const WCHAR* wcspbrk(const WCHAR* s, const WCHAR* set) {
 WCHAR* wcspbrk(WCHAR* s, const WCHAR* set) { return const_cast<WCHAR*>(wcspbrk(static_cast<const WCHAR*>(s), set)); }
 
 std::size_t wcsspn(const WCHAR* s, const WCHAR* set) {
+  if (!s || !set) return 0;
   std::size_t n = 0;
   while (s[n] && in_set(s[n], set)) ++n;
   return n;
 }
 
 std::size_t wcscspn(const WCHAR* s, const WCHAR* set) {
+  if (!s) return 0;
+  if (!set) return wcslen(s);
   std::size_t n = 0;
   while (s[n] && !in_set(s[n], set)) ++n;
   return n;
@@ -145,11 +171,13 @@ WCHAR* _wcsdup(const WCHAR* s) {
 }
 
 WCHAR* _wcslwr(WCHAR* s) {
+  if (!s) return s;
   for (WCHAR* p = s; *p; ++p) *p = lower(*p);
   return s;
 }
 
 WCHAR* _wcsupr(WCHAR* s) {
+  if (!s) return s;
   for (WCHAR* p = s; *p; ++p) *p = upper(*p);
   return s;
 }

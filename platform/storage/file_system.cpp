@@ -93,11 +93,13 @@ DWORD FileSystem::attributes_of(const FileNode& node, bool card_root) {
   return node.attributes ? node.attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-WIN32_FIND_DATAW FileSystem::describe_node(const FileNode& node, const std::filesystem::path& host,
-                                           bool card_root) const {
+WIN32_FIND_DATAW FileSystem::describe_node(const FileNode& node, const std::filesystem::path& host, bool card_root,
+                                           bool fresh) const {
   WIN32_FIND_DATAW d{};
   d.dwFileAttributes = attributes_of(node, card_root);
-  const auto st = host_stat(host);
+  // The index knows size and time of everything the platform wrote; only a
+  // file being written through an open stream has moved on since.
+  const auto st = fresh ? host_stat(host) : std::nullopt;
   const std::uint64_t size = node.directory ? 0 : (st ? st->size : node.known_size);
   const std::uint64_t written = ticks_from_host_ns(st ? st->mtime_ns : node.known_mtime_ns);
   d.ftCreationTime = FILETIME{static_cast<DWORD>(node.creation_ticks), static_cast<DWORD>(node.creation_ticks >> 32)};
@@ -116,7 +118,7 @@ void FileSystem::raise(LONG id, const std::u16string& path, const FileNode* node
   e.path = path;
   e.new_path = new_path;
   if (node) {
-    const auto d = describe_node(*node, host, false);
+    const auto d = describe_node(*node, host, false, true);
     e.attributes = d.dwFileAttributes;
     e.write_ticks = (static_cast<std::uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
     e.size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
@@ -143,23 +145,27 @@ DWORD FileSystem::find(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW
 
   if (!parsed->leaf_has_wildcards()) {
     if (!loc.node) return ERROR_FILE_NOT_FOUND;
-    out.push_back(describe_node(*loc.node, loc.volume->host_path(*loc.node), loc.mount_point));
+    out.push_back(describe_node(*loc.node, loc.volume->host_path(*loc.node), loc.mount_point,
+                                open_busy(loc.device_path(), false, true)));
     return ERROR_SUCCESS;
   }
 
   const Wildcard wildcard(parsed->leaf());
   const bool in_root = loc.folder == &names_.ram().root();
   const auto folder_host = loc.volume->host_path(*loc.folder).native() + "/";
+  const auto folder_device = loc.volume->device_path(*loc.folder);
   const auto& prefix = wildcard.folded_prefix();
   const auto& children = loc.folder->children;
   for (auto it = children.lower_bound(prefix); it != children.end() && it->first.compare(0, prefix.size(), prefix) == 0;
        ++it) {
     if (in_root && DeviceNamespace::is_card_name(it->first)) continue;
     if (!wildcard.matches_folded(it->first)) continue;
-    out.push_back(describe_node(*it->second, folder_host + text::to_utf8(it->second->name), false));
+    const FileNode& n = *it->second;
+    const bool fresh = !open_.empty() && open_busy(join_device_path(folder_device, n.name), false, true);
+    out.push_back(describe_node(n, fresh ? std::filesystem::path(folder_host + text::to_utf8(n.name)) : std::filesystem::path(), false, fresh));
   }
   if (in_root && names_.card_inserted() && wildcard.matches(DeviceNamespace::kCardName)) {
-    auto d = describe_node(names_.card().root(), names_.card().host_root(), true);
+    auto d = describe_node(names_.card().root(), names_.card().host_root(), true, false);
     const auto key = text::folded(DeviceNamespace::kCardName);
     auto at = std::find_if(out.begin(), out.end(), [&](const WIN32_FIND_DATAW& e) {
       return text::folded(text::view(e.cFileName)) > key;
@@ -173,7 +179,7 @@ DWORD FileSystem::describe(std::u16string_view path, WIN32_FIND_DATAW& out) {
   Location loc;
   if (DWORD e = locate(path, loc)) return e;
   if (!loc.node || (loc.trailing_separator && !loc.node->directory)) return ERROR_FILE_NOT_FOUND;
-  out = describe_node(*loc.node, loc.volume->host_path(*loc.node), loc.mount_point);
+  out = describe_node(*loc.node, loc.volume->host_path(*loc.node), loc.mount_point, true);
   return ERROR_SUCCESS;
 }
 

@@ -84,7 +84,9 @@ class FileSystem {
   std::int64_t stamp_ns();
   std::uint64_t now_ticks() const;
   static DWORD attributes_of(const FileNode& node, bool card_root);
-  WIN32_FIND_DATAW describe_node(const FileNode& node, const std::filesystem::path& host, bool card_root) const;
+  // `fresh`: ask the host file for its size and time instead of the index.
+  WIN32_FIND_DATAW describe_node(const FileNode& node, const std::filesystem::path& host, bool card_root,
+                                 bool fresh) const;
   void raise(LONG id, const std::u16string& path, const FileNode* node, const std::filesystem::path& host,
              const std::u16string& new_path = {});
   void raise_tree(LONG file_event, LONG folder_event, Volume& volume, FileNode& node);

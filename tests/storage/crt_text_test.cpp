@@ -183,6 +183,20 @@ TEST(WideStrings, TheRuntimeFunctions) {
   std::free(copy);
 }
 
+TEST(WideStrings, NullTextsGetHarmlessAnswers) {
+  const WCHAR* null = nullptr;
+  WCHAR buf[4] = {u'a', 0};
+  EXPECT_EQ(wcslen(null), 0u);
+  EXPECT_EQ(wcscmp(null, u""), 0);
+  EXPECT_LT(_wcsicmp(null, u"a"), 0);
+  EXPECT_EQ(wcschr(null, u'a'), nullptr);
+  EXPECT_EQ(wcsstr(null, u"a"), nullptr);
+  EXPECT_EQ(std::u16string(wcscat(buf, null)), u"a");
+  EXPECT_EQ(wcscpy(static_cast<WCHAR*>(nullptr), u"x"), nullptr);
+  EXPECT_EQ(wcstol(null, nullptr, 10), 0);
+  EXPECT_EQ(_wtoi(null), 0);
+}
+
 TEST(CodePage, Windows1252RoundTrip) {
   EXPECT_EQ(kp::text::from_codepage("\x80 \x9f \xe9 A"), u"\u20ac \u0178 \u00e9 A");
   EXPECT_EQ(kp::text::to_codepage(u"\u20ac\u0178\u00e9A"), "\x80\x9f\xe9" "A");

@@ -52,6 +52,35 @@ TEST_F(PersistenceTest, HostDropsReadAsNormalWithTheHostTime) {
   EXPECT_EQ(d.nFileSizeLow, 13u);
 }
 
+TEST_F(PersistenceTest, PushedFilesLookLikeHostDrops) {
+  const auto source = dir_.path() / "update.ini";
+  host_write(source, "app.exe,\\Program Files\\App\\\r\n");
+  const auto host_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(source, host_time);
+  outside([&] { SHChangeNotifyRegister(reinterpret_cast<HWND>(0x77), nullptr); });
+  posted.clear();
+  outside([&] { ASSERT_EQ(storage().push(source, u"\\Storage Card\\kvo\\update\\update.ini"), 0u); });
+  ASSERT_EQ(posted.size(), 3u);  // two folders made on the way, then the file
+  EXPECT_EQ(posted[0].event, SHCNE_MKDIR);
+  EXPECT_EQ(posted[2].event, SHCNE_CREATE);
+  EXPECT_EQ(posted[2].path, u"\\Storage Card\\kvo\\update\\update.ini");
+  WIN32_FIND_DATAW d{};
+  on_device([&] { FindClose(FindFirstFileW(u"\\Storage Card\\kvo\\update\\update.ini", &d)); });
+  EXPECT_EQ(d.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(kp::kernel::ticks_of(d.ftCreationTime), kp::kernel::ticks_of(d.ftLastWriteTime));
+  const auto unix_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::file_clock::to_sys(host_time).time_since_epoch())
+                           .count();
+  EXPECT_EQ(kp::kernel::ticks_of(d.ftCreationTime), 116444736000000000ull + static_cast<std::uint64_t>(unix_ns / 100));
+
+  const auto target = dir_.path() / "pulled.ini";
+  outside([&] { EXPECT_EQ(storage().pull(u"\\storage card\\KVO\\update\\UPDATE.INI", target), 0u); });
+  EXPECT_EQ(host_read(target), host_read(source));
+  outside([&] { EXPECT_EQ(storage().pull(u"\\Storage Card\\none", target), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)); });
+  outside([&] { EXPECT_EQ(storage().remove(u"\\Storage Card\\kvo"), 0u); });
+  EXPECT_FALSE(std::filesystem::exists(card() / "kvo"));
+}
+
 TEST_F(PersistenceTest, ADamagedMetadataFileCountsAsNone) {
   put(u"\\Temp\\h.txt", "h");
   ASSERT_TRUE(run([] { return SetFileAttributesW(u"\\Temp\\h.txt", FILE_ATTRIBUTE_HIDDEN); }).ok);
