@@ -89,7 +89,8 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
 }
 
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
-  return result(storage().files().copy(text::view(lpExistingFileName), text::view(lpNewFileName), bFailIfExists != FALSE));
+  return result(
+      storage().files().copy(text::view(lpExistingFileName), text::view(lpNewFileName), bFailIfExists != FALSE));
 }
 
 DWORD GetFileAttributesW(LPCWSTR lpFileName) {
@@ -110,11 +111,21 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, SECURITY_AT
   using D = FileSystem::Disposition;
   D disposition;
   switch (dwCreationDisposition) {
-    case CREATE_NEW: disposition = D::CreateNew; break;
-    case CREATE_ALWAYS: disposition = D::CreateAlways; break;
-    case OPEN_EXISTING: disposition = D::OpenExisting; break;
-    case OPEN_ALWAYS: disposition = D::OpenAlways; break;
-    case TRUNCATE_EXISTING: disposition = D::TruncateExisting; break;
+    case CREATE_NEW:
+      disposition = D::CreateNew;
+      break;
+    case CREATE_ALWAYS:
+      disposition = D::CreateAlways;
+      break;
+    case OPEN_EXISTING:
+      disposition = D::OpenExisting;
+      break;
+    case OPEN_ALWAYS:
+      disposition = D::OpenAlways;
+      break;
+    case TRUNCATE_EXISTING:
+      disposition = D::TruncateExisting;
+      break;
     default:
       set_last_error(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
@@ -135,8 +146,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD, SECURITY_AT
     set_last_error(e);
     return INVALID_HANDLE_VALUE;
   }
-  constexpr DWORD kGiven = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                           FILE_ATTRIBUTE_TEMPORARY;
+  constexpr DWORD kGiven =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY;
   if (!existed && (dwFlagsAndAttributes & kGiven))
     files.set_attributes(file->device_path(), FILE_ATTRIBUTE_ARCHIVE | (dwFlagsAndAttributes & kGiven));
   set_last_error(existed && (disposition == D::CreateAlways || disposition == D::OpenAlways) ? ERROR_ALREADY_EXISTS
@@ -195,9 +206,10 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveH
   auto f = file_of(hFile);
   if (!f) return INVALID_SET_FILE_POINTER;
   const std::int64_t distance =
-      lpDistanceToMoveHigh ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
-                                                       static_cast<DWORD>(lDistanceToMove))
-                           : static_cast<std::int64_t>(lDistanceToMove);
+      lpDistanceToMoveHigh
+          ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*lpDistanceToMoveHigh)) << 32) |
+                                      static_cast<DWORD>(lDistanceToMove))
+          : static_cast<std::int64_t>(lDistanceToMove);
   std::int64_t base = 0;
   if (dwMoveMethod == FILE_CURRENT) {
     base = static_cast<std::int64_t>(f->pointer);

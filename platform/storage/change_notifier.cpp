@@ -35,8 +35,7 @@ bool ChangeNotifier::Registration::covers(const std::u16string& path) const {
   if (folder.empty()) return true;
   const std::u16string p = text::folded(path);
   if (p == folder) return true;
-  if (p.size() <= folder.size() || p.compare(0, folder.size(), folder) != 0 || p[folder.size()] != u'\\')
-    return false;
+  if (p.size() <= folder.size() || p.compare(0, folder.size(), folder) != 0 || p[folder.size()] != u'\\') return false;
   return recursive || p.find(u'\\', folder.size() + 1) == std::u16string::npos;
 }
 
@@ -64,8 +63,8 @@ void ChangeNotifier::raise(const Event& event) {
     fci.dwItem1 = reinterpret_cast<DWORD_PTR>(d->path.c_str());
     fci.dwItem2 = d->new_path.empty() ? 0 : reinterpret_cast<DWORD_PTR>(d->new_path.c_str());
     fci.dwAttributes = event.attributes;
-    fci.ftModified = FILETIME{static_cast<DWORD>(event.write_ticks & 0xFFFFFFFFu),
-                              static_cast<DWORD>(event.write_ticks >> 32)};
+    fci.ftModified =
+        FILETIME{static_cast<DWORD>(event.write_ticks & 0xFFFFFFFFu), static_cast<DWORD>(event.write_ticks >> 32)};
     fci.nFileSize = static_cast<ULONG>(event.size);
     FILECHANGENOTIFY* handed = &d->notification;
     delivered_.emplace(handed, std::move(d));

@@ -13,10 +13,10 @@ namespace kp::storage {
 // Where a device path leads: the folder that holds (or would hold) the
 // entry, and the entry when it exists.
 struct Location {
-  Volume* volume = nullptr;  // null only for the mount point of an ejected card
+  Volume* volume = nullptr;    // null only for the mount point of an ejected card
   FileNode* folder = nullptr;  // null for a volume's root
   FileNode* node = nullptr;
-  std::u16string name;  // as stored when the entry exists, else as written
+  std::u16string name;       // as stored when the entry exists, else as written
   bool mount_point = false;  // "\Storage Card" itself
   bool trailing_separator = false;
 

@@ -84,9 +84,7 @@ const std::u16string& DevicePath::leaf() const {
   return components_.empty() ? empty : components_.back();
 }
 
-bool DevicePath::leaf_has_wildcards() const {
-  return leaf().find_first_of(u"*?") != std::u16string::npos;
-}
+bool DevicePath::leaf_has_wildcards() const { return leaf().find_first_of(u"*?") != std::u16string::npos; }
 
 std::u16string join_device_path(std::u16string_view folder, std::u16string_view name) {
   std::u16string out(folder);

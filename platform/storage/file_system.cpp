@@ -23,8 +23,7 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 
 bool starts_with_folder(const std::u16string& folded_path, const std::u16string& folded_folder) {
   return folded_path.size() > folded_folder.size() &&
-         folded_path.compare(0, folded_folder.size(), folded_folder) == 0 &&
-         folded_path[folded_folder.size()] == u'\\';
+         folded_path.compare(0, folded_folder.size(), folded_folder) == 0 && folded_path[folded_folder.size()] == u'\\';
 }
 
 // Whether `node` is `ancestor` or lies below it.
@@ -85,7 +84,9 @@ std::uint64_t FileSystem::now_ticks() const { return kernel_.wall_ticks(); }
 // Host modification times carry device time. The nanoseconds below the
 // device's 100 ns tick count writes, so every version of a file has its own
 // identity even while simulated time stands still.
-std::int64_t FileSystem::stamp_ns() { return host_ns_from_ticks(now_ticks()) + static_cast<std::int64_t>(stamp_serial_++ % 100); }
+std::int64_t FileSystem::stamp_ns() {
+  return host_ns_from_ticks(now_ticks()) + static_cast<std::int64_t>(stamp_serial_++ % 100);
+}
 
 DWORD FileSystem::attributes_of(const FileNode& node, bool card_root) {
   if (card_root) return FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
@@ -120,7 +121,8 @@ void FileSystem::raise(LONG id, const std::u16string& path, const FileNode* node
   if (node) {
     const auto d = describe_node(*node, host, false, true);
     e.attributes = d.dwFileAttributes;
-    e.write_ticks = (static_cast<std::uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
+    e.write_ticks =
+        (static_cast<std::uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) | d.ftLastWriteTime.dwLowDateTime;
     e.size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
   }
   notifier_.raise(e);
@@ -162,14 +164,14 @@ DWORD FileSystem::find(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW
     if (!wildcard.matches_folded(it->first)) continue;
     const FileNode& n = *it->second;
     const bool fresh = !open_.empty() && open_busy(join_device_path(folder_device, n.name), false, true);
-    out.push_back(describe_node(n, fresh ? std::filesystem::path(folder_host + text::to_utf8(n.name)) : std::filesystem::path(), false, fresh));
+    out.push_back(describe_node(
+        n, fresh ? std::filesystem::path(folder_host + text::to_utf8(n.name)) : std::filesystem::path(), false, fresh));
   }
   if (in_root && names_.card_inserted() && wildcard.matches(DeviceNamespace::kCardName)) {
     auto d = describe_node(names_.card().root(), names_.card().host_root(), true, false);
     const auto key = text::folded(DeviceNamespace::kCardName);
-    auto at = std::find_if(out.begin(), out.end(), [&](const WIN32_FIND_DATAW& e) {
-      return text::folded(text::view(e.cFileName)) > key;
-    });
+    auto at = std::find_if(out.begin(), out.end(),
+                           [&](const WIN32_FIND_DATAW& e) { return text::folded(text::view(e.cFileName)) > key; });
     out.insert(at, d);
   }
   return out.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;

@@ -23,10 +23,6 @@ class Kernel;
 
 namespace kp::storage {
 
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17L
-#endif
-
 class FileSystem {
  public:
   FileSystem(kernel::Kernel& kernel, DeviceNamespace& names, ChangeNotifier& notifier,
@@ -46,8 +42,7 @@ class FileSystem {
   DWORD copy(std::u16string_view from, std::u16string_view to, bool fail_if_exists);
 
   enum class Disposition { OpenExisting, CreateNew, CreateAlways, OpenAlways, TruncateExisting };
-  DWORD open(std::u16string_view path, OpenFile::Mode mode, Disposition disposition,
-             std::unique_ptr<OpenFile>& out);
+  DWORD open(std::u16string_view path, OpenFile::Mode mode, Disposition disposition, std::unique_ptr<OpenFile>& out);
   // The entry's attributes, times and size as a search would give them.
   DWORD describe(std::u16string_view path, WIN32_FIND_DATAW& out);
   // The host file behind an existing regular file, and its path as stored.
@@ -57,8 +52,7 @@ class FileSystem {
   // Writes `bytes`, or the host file `source` when given, as the file at
   // `path` in one step (it appears whole or not at all). A new file gets
   // normal attributes and the source's time; a replaced one keeps its own.
-  DWORD place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes,
-              bool make_parents);
+  DWORD place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes, bool make_parents);
   DWORD make_directories(std::u16string_view path);
   // Deletes a file or a folder with everything in it, whatever the attributes.
   DWORD remove_tree(std::u16string_view path);

@@ -28,7 +28,9 @@
 #include "storage/file_system.h"
 #include "storage/host_watcher.h"
 #include "storage/metadata_file.h"
+#include "storage/process_streams.h"
 #include "storage/stream.h"
+#include "storage/stream_table.h"
 
 namespace kp::storage {
 

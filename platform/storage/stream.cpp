@@ -3,23 +3,13 @@
 #include <cerrno>
 #include <string>
 
+#include "storage/process_streams.h"
+#include "storage/stream_table.h"
+
 namespace kp::storage {
 
 namespace {
 constexpr std::size_t kTextChunk = 4096;
-}
-
-ProcessStreams::~ProcessStreams() {
-  for (Stream* s : open) s->owner_ = nullptr;
-}
-
-StreamTable::~StreamTable() {
-  for (auto& [file, s] : streams_) s->table_ = nullptr;
-}
-
-Stream* StreamTable::find(FILE* file) const {
-  auto it = streams_.find(file);
-  return it == streams_.end() ? nullptr : it->second;
 }
 
 FILE* Stream::create(std::unique_ptr<OpenFile> file, bool text, StreamTable& table, ProcessStreams* owner) {
@@ -48,9 +38,15 @@ FILE* Stream::create(std::unique_ptr<OpenFile> file, bool text, StreamTable& tab
   return f;
 }
 
-ssize_t Stream::read_fn(void* cookie, char* buffer, std::size_t size) { return static_cast<Stream*>(cookie)->read(buffer, size); }
-ssize_t Stream::write_fn(void* cookie, const char* data, std::size_t size) { return static_cast<Stream*>(cookie)->write(data, size); }
-int Stream::seek_fn(void* cookie, off64_t* offset, int whence) { return static_cast<Stream*>(cookie)->seek(offset, whence); }
+ssize_t Stream::read_fn(void* cookie, char* buffer, std::size_t size) {
+  return static_cast<Stream*>(cookie)->read(buffer, size);
+}
+ssize_t Stream::write_fn(void* cookie, const char* data, std::size_t size) {
+  return static_cast<Stream*>(cookie)->write(data, size);
+}
+int Stream::seek_fn(void* cookie, off64_t* offset, int whence) {
+  return static_cast<Stream*>(cookie)->seek(offset, whence);
+}
 int Stream::close_fn(void* cookie) { return static_cast<Stream*>(cookie)->close(); }
 
 int Stream::peek(std::size_t ahead) {

@@ -5,34 +5,15 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "storage/open_file.h"
 
 namespace kp::storage {
 
-class Stream;
-
-// The streams one process has open; closed when it ends.
-struct ProcessStreams {
-  std::set<Stream*> open;
-  ~ProcessStreams();
-};
-
-// Every stream of the device, to tell a text stream from a binary one.
-class StreamTable {
- public:
-  ~StreamTable();
-  void add(FILE* file, Stream* stream) { streams_[file] = stream; }
-  void remove(FILE* file) { streams_.erase(file); }
-  Stream* find(FILE* file) const;
-
- private:
-  std::map<FILE*, Stream*> streams_;
-};
+struct ProcessStreams;
+class StreamTable;
 
 class Stream {
  public:
@@ -41,10 +22,11 @@ class Stream {
 
   FILE* file() const { return file_; }
   bool text() const { return text_; }
+  // The table or the process goes first: the stream no longer reports to it.
+  void forget_table() { table_ = nullptr; }
+  void forget_owner() { owner_ = nullptr; }
 
  private:
-  friend struct ProcessStreams;
-  friend class StreamTable;
   Stream(std::unique_ptr<OpenFile> file, bool text) : open_(std::move(file)), text_(text) {}
 
   static ssize_t read_fn(void* cookie, char* buffer, std::size_t size);

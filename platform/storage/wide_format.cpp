@@ -45,9 +45,12 @@ void put_integer(std::u16string& out, std::uint64_t magnitude, bool negative, ch
     body.insert(0, s.precision - body.size(), u'0');
   std::u16string sign;
   if (conv == 'd' || conv == 'i') {
-    if (negative) sign = u"-";
-    else if (s.plus) sign = u"+";
-    else if (s.space) sign = u" ";
+    if (negative)
+      sign = u"-";
+    else if (s.plus)
+      sign = u"+";
+    else if (s.space)
+      sign = u" ";
   }
   if (s.alt && conv == 'o' && (body.empty() || body.front() != u'0')) body.insert(0, u"0");
   if (s.alt && (conv == 'x' || conv == 'X') && !body.empty() && body != u"0") sign = conv == 'x' ? u"0x" : u"0X";
@@ -73,27 +76,36 @@ void put_float(std::u16string& out, long double value, char conv, const Spec& s)
   spec += conv;
   char buf[512];
   const int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
-  if (n > 0) out += text::from_utf8(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
+  if (n > 0)
+    out += text::from_utf8(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
 }
 
 std::int64_t signed_arg(Args& a, Spec::Size size) {
   switch (size) {
-    case Spec::Size::Short: return static_cast<short>(va_arg(a.ap, int));
-    case Spec::Size::Char: return static_cast<signed char>(va_arg(a.ap, int));
-    case Spec::Size::LongLong: return va_arg(a.ap, long long);
+    case Spec::Size::Short:
+      return static_cast<short>(va_arg(a.ap, int));
+    case Spec::Size::Char:
+      return static_cast<signed char>(va_arg(a.ap, int));
+    case Spec::Size::LongLong:
+      return va_arg(a.ap, long long);
     // The device's long is 32 bits: the low half of whatever was passed.
     case Spec::Size::Long:
-    default: return va_arg(a.ap, int);
+    default:
+      return va_arg(a.ap, int);
   }
 }
 
 std::uint64_t unsigned_arg(Args& a, Spec::Size size) {
   switch (size) {
-    case Spec::Size::Short: return static_cast<unsigned short>(va_arg(a.ap, unsigned));
-    case Spec::Size::Char: return static_cast<unsigned char>(va_arg(a.ap, unsigned));
-    case Spec::Size::LongLong: return va_arg(a.ap, unsigned long long);
+    case Spec::Size::Short:
+      return static_cast<unsigned short>(va_arg(a.ap, unsigned));
+    case Spec::Size::Char:
+      return static_cast<unsigned char>(va_arg(a.ap, unsigned));
+    case Spec::Size::LongLong:
+      return va_arg(a.ap, unsigned long long);
     case Spec::Size::Long:
-    default: return va_arg(a.ap, unsigned);
+    default:
+      return va_arg(a.ap, unsigned);
   }
 }
 
@@ -113,12 +125,18 @@ std::u16string format_wide(const char16_t* format, va_list args) {
     Spec s;
     for (; i < f.size(); ++i) {
       const char16_t c = f[i];
-      if (c == u'-') s.left = true;
-      else if (c == u'+') s.plus = true;
-      else if (c == u' ') s.space = true;
-      else if (c == u'0') s.zero = true;
-      else if (c == u'#') s.alt = true;
-      else break;
+      if (c == u'-')
+        s.left = true;
+      else if (c == u'+')
+        s.plus = true;
+      else if (c == u' ')
+        s.space = true;
+      else if (c == u'0')
+        s.zero = true;
+      else if (c == u'#')
+        s.alt = true;
+      else
+        break;
     }
     if (i < f.size() && f[i] == u'*') {
       s.width = va_arg(a.ap, int);

@@ -19,7 +19,11 @@ void BM_FindSessionMarkerAmongThousandFiles(benchmark::State& state) {
   b.SetUp();
   for (int i = 0; i < 999; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "w%04d.%s", i, i % 4 == 0 ? "rou" : i % 4 == 1 ? "car" : i % 4 == 2 ? "tra" : "new");
+    std::snprintf(name, sizeof name, "w%04d.%s", i,
+                  i % 4 == 0   ? "rou"
+                  : i % 4 == 1 ? "car"
+                  : i % 4 == 2 ? "tra"
+                               : "new");
     Bench::host_write(b.ram() / "kvo" / name, "work");
   }
   Bench::host_write(b.ram() / "kvo" / "STAT0001", "");
@@ -34,13 +38,17 @@ void BM_FindSessionMarkerAmongThousandFiles(benchmark::State& state) {
   });
   b.TearDown();
 }
-BENCHMARK(BM_FindSessionMarkerAmongThousandFiles)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindSessionMarkerAmongThousandFiles)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same folder searched with no name prefix to skip to: every entry is matched.
 void BM_FindWorkFilesAmongThousandFiles(benchmark::State& state) {
   Bench b;
   b.SetUp();
-  for (int i = 0; i < 1000; ++i) Bench::host_write(b.ram() / "kvo" / ("w" + std::to_string(i) + (i % 4 ? ".car" : ".rou")), "x");
+  for (int i = 0; i < 1000; ++i)
+    Bench::host_write(b.ram() / "kvo" / ("w" + std::to_string(i) + (i % 4 ? ".car" : ".rou")), "x");
   b.reopen_storage();
   b.outside([&] {
     WIN32_FIND_DATAW d;
@@ -52,7 +60,10 @@ void BM_FindWorkFilesAmongThousandFiles(benchmark::State& state) {
   });
   b.TearDown();
 }
-BENCHMARK(BM_FindWorkFilesAmongThousandFiles)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindWorkFilesAmongThousandFiles)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // One event: open "a+t", fputws one line, close, on a log of 100,000 lines.
 void BM_EventLogAppend(benchmark::State& state) {

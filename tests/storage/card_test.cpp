@@ -15,8 +15,9 @@ class CardTest : public storage_test::StorageTest {
     mkdirs(u"\\Storage Card\\2577");
     put(u"\\Storage Card\\2577\\AUTORUN.DLL", "reset block");
     ASSERT_TRUE(run([] {
-      return SetFileAttributesW(u"\\Storage Card\\2577\\AUTORUN.DLL", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    }).ok);
+                  return SetFileAttributesW(u"\\Storage Card\\2577\\AUTORUN.DLL",
+                                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+                }).ok);
   }
   void eject() {
     outside([&] { storage().eject_card(); });

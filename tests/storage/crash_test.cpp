@@ -1,7 +1,6 @@
 // A kill -9 of the device at any moment leaves every replaced file old or
 // new, never partly written, and the metadata file whole.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,8 +28,8 @@ class CrashTest : public ::testing::Test {
     std::filesystem::remove(ready);
     const std::string child = ktest::built_module("storage_crash_child").string();
     const std::string img = image().string(), ready_s = ready.string();
-    char* args[] = {const_cast<char*>(child.c_str()), const_cast<char*>(img.c_str()),
-                    const_cast<char*>(mode.c_str()), const_cast<char*>(ready_s.c_str()), nullptr};
+    char* args[] = {const_cast<char*>(child.c_str()), const_cast<char*>(img.c_str()), const_cast<char*>(mode.c_str()),
+                    const_cast<char*>(ready_s.c_str()), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, child.c_str(), nullptr, nullptr, args, environ), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -199,7 +199,9 @@ TEST(WideStrings, NullTextsGetHarmlessAnswers) {
 
 TEST(CodePage, Windows1252RoundTrip) {
   EXPECT_EQ(kp::text::from_codepage("\x80 \x9f \xe9 A"), u"\u20ac \u0178 \u00e9 A");
-  EXPECT_EQ(kp::text::to_codepage(u"\u20ac\u0178\u00e9A"), "\x80\x9f\xe9" "A");
+  EXPECT_EQ(kp::text::to_codepage(u"\u20ac\u0178\u00e9A"),
+            "\x80\x9f\xe9"
+            "A");
   EXPECT_EQ(kp::text::to_codepage(u"\u4e2d"), "?");
   for (int b = 0; b < 256; ++b) {
     const char16_t c = kp::text::from_codepage(static_cast<unsigned char>(b));

@@ -1,7 +1,6 @@
 // Folders, deleting, renaming, copying and attributes: the device's rules and
 // error codes, and names that ignore case but keep it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "kernel/time_convert.h"
@@ -68,7 +67,8 @@ TEST_F(FilesTest, FolderRules) {
       {"create with trailing backslash", [] { return CreateDirectoryW(u"\\kvo\\new\\", nullptr); }, 0},
       {"create existing", [] { return CreateDirectoryW(u"\\KVO\\Update", nullptr); }, ERROR_ALREADY_EXISTS},
       {"create over a file", [] { return CreateDirectoryW(u"\\kvo\\file.txt", nullptr); }, ERROR_ALREADY_EXISTS},
-      {"create two levels", [] { return CreateDirectoryW(u"\\Program Files\\App\\bin", nullptr); }, ERROR_PATH_NOT_FOUND},
+      {"create two levels", [] { return CreateDirectoryW(u"\\Program Files\\App\\bin", nullptr); },
+       ERROR_PATH_NOT_FOUND},
       {"create the root", [] { return CreateDirectoryW(u"\\", nullptr); }, ERROR_ALREADY_EXISTS},
       {"remove non-empty", [] { return RemoveDirectoryW(u"\\kvo\\full"); }, ERROR_DIR_NOT_EMPTY},
       {"remove a file", [] { return RemoveDirectoryW(u"\\kvo\\file.txt"); }, ERROR_DIRECTORY},
@@ -97,14 +97,16 @@ TEST_F(FilesTest, DeleteRules) {
       {"missing folder", [] { return DeleteFileW(u"\\nowhere\\x.txt"); }, ERROR_PATH_NOT_FOUND},
       {"a folder", [] { return DeleteFileW(u"\\kvo\\sub"); }, ERROR_ACCESS_DENIED},
       {"read-only", [] { return DeleteFileW(u"\\kvo\\locked.txt"); }, ERROR_ACCESS_DENIED},
-      {"open", [] {
+      {"open",
+       [] {
          FILE* f = _wfopen(u"\\kvo\\open.txt", u"rb");
          const BOOL ok = DeleteFileW(u"\\kvo\\open.txt");
          const DWORD e = GetLastError();
          std::fclose(f);
          SetLastError(e);
          return ok;
-       }, ERROR_SHARING_VIOLATION},
+       },
+       ERROR_SHARING_VIOLATION},
       {"plain, another case", [] { return DeleteFileW(u"\\KVO\\PLAIN.TXT"); }, 0},
       {"after closing", [] { return DeleteFileW(u"\\kvo\\open.txt"); }, 0},
   };
@@ -126,7 +128,8 @@ TEST_F(FilesTest, MoveRules) {
       {"onto an existing file", [] { return MoveFileW(u"\\kvo\\a.txt", u"\\kvo\\B.TXT"); }, ERROR_ALREADY_EXISTS},
       {"missing source", [] { return MoveFileW(u"\\kvo\\none.txt", u"\\kvo\\c.txt"); }, ERROR_FILE_NOT_FOUND},
       {"into a missing folder", [] { return MoveFileW(u"\\kvo\\a.txt", u"\\gone\\a.txt"); }, ERROR_PATH_NOT_FOUND},
-      {"a folder into itself", [] { return MoveFileW(u"\\kvo\\tree", u"\\kvo\\tree\\deep\\tree"); }, ERROR_ACCESS_DENIED},
+      {"a folder into itself", [] { return MoveFileW(u"\\kvo\\tree", u"\\kvo\\tree\\deep\\tree"); },
+       ERROR_ACCESS_DENIED},
       {"the root", [] { return MoveFileW(u"\\", u"\\x"); }, ERROR_ACCESS_DENIED},
       {"to another folder", [] { return MoveFileW(u"\\kvo\\a.txt", u"\\Temp\\moved.txt"); }, 0},
       {"a folder with contents", [] { return MoveFileW(u"\\kvo\\tree", u"\\My Documents\\Tree2"); }, 0},
@@ -152,14 +155,20 @@ TEST_F(FilesTest, CopyRules) {
     std::function<BOOL()> op;
     DWORD error;
   } cases[] = {
-      {"refusing to overwrite", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\kvo\\app.exe", TRUE); }, ERROR_FILE_EXISTS},
-      {"onto itself", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\KVO\\Update\\APP.EXE", FALSE); }, ERROR_SHARING_VIOLATION},
-      {"missing source", [] { return CopyFileW(u"\\kvo\\update\\none.exe", u"\\kvo\\none.exe", FALSE); }, ERROR_FILE_NOT_FOUND},
-      {"to a folder's own path", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\My Documents\\", FALSE); }, ERROR_ACCESS_DENIED},
+      {"refusing to overwrite", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\kvo\\app.exe", TRUE); },
+       ERROR_FILE_EXISTS},
+      {"onto itself", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\KVO\\Update\\APP.EXE", FALSE); },
+       ERROR_SHARING_VIOLATION},
+      {"missing source", [] { return CopyFileW(u"\\kvo\\update\\none.exe", u"\\kvo\\none.exe", FALSE); },
+       ERROR_FILE_NOT_FOUND},
+      {"to a folder's own path", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\My Documents\\", FALSE); },
+       ERROR_ACCESS_DENIED},
       {"to a folder", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\kvo\\update", FALSE); }, ERROR_ACCESS_DENIED},
       {"a folder", [] { return CopyFileW(u"\\kvo\\update", u"\\kvo\\u2", FALSE); }, ERROR_ACCESS_DENIED},
-      {"into a missing folder", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\Program Files\\App\\app.exe", FALSE); }, ERROR_PATH_NOT_FOUND},
-      {"onto a read-only file", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\kvo\\locked.exe", FALSE); }, ERROR_ACCESS_DENIED},
+      {"into a missing folder", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\Program Files\\App\\app.exe", FALSE); },
+       ERROR_PATH_NOT_FOUND},
+      {"onto a read-only file", [] { return CopyFileW(u"\\kvo\\app.exe", u"\\kvo\\locked.exe", FALSE); },
+       ERROR_ACCESS_DENIED},
       {"overwriting", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\kvo\\app.exe", FALSE); }, 0},
       {"a new file", [] { return CopyFileW(u"\\kvo\\update\\app.exe", u"\\Temp\\App.exe", TRUE); }, 0},
   };
@@ -174,7 +183,8 @@ TEST_F(FilesTest, CopyRules) {
 
 TEST_F(FilesTest, CopyKeepsAttributesAndTheSourceWriteTime) {
   put(u"\\Temp\\src.txt", "s");
-  ASSERT_TRUE(run([] { return SetFileAttributesW(u"\\Temp\\src.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); }).ok);
+  ASSERT_TRUE(
+      run([] { return SetFileAttributesW(u"\\Temp\\src.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); }).ok);
   kernel().scheduler().advance(std::chrono::hours(2));
   ASSERT_TRUE(run([] { return CopyFileW(u"\\Temp\\src.txt", u"\\Temp\\dst.txt", TRUE); }).ok);
   WIN32_FIND_DATAW src{}, dst{};
@@ -202,8 +212,9 @@ TEST_F(FilesTest, AttributesAndReadOnlyFiles) {
   EXPECT_EQ(missing_error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
   ASSERT_TRUE(run([] {
-    return SetFileAttributesW(u"\\TEMP\\R.TXT", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
-  }).ok);
+                return SetFileAttributesW(u"\\TEMP\\R.TXT",
+                                          FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+              }).ok);
   EXPECT_EQ(attributes(u"\\Temp\\r.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   ASSERT_TRUE(run([] { return SetFileAttributesW(u"\\Temp\\folder", FILE_ATTRIBUTE_HIDDEN); }).ok);
   EXPECT_EQ(attributes(u"\\Temp\\folder"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
@@ -238,7 +249,8 @@ TEST_F(FilesTest, FileHandles) {
   std::string read_back;
   DWORD size = 0, existed_error = 0, new_error = 0;
   on_device([&] {
-    HANDLE h = CreateFileW(u"\\kvo\\h.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(u"\\kvo\\h.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD n = 0;
     WriteFile(h, "hello world", 11, &n, nullptr);

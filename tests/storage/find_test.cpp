@@ -133,7 +133,8 @@ TEST_F(FindTest, AFolderCountsAsPresentWhenItHasAVisibleSubfolder) {
       HANDLE h = FindFirstFileW((folder + u"*").c_str(), &d);
       if (h == INVALID_HANDLE_VALUE) return;
       do {
-        if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(d.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)) found = true;
+        if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(d.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+          found = true;
       } while (FindNextFileW(h, &d));
       FindClose(h);
     });

@@ -51,8 +51,10 @@ TEST_F(ModuleLockTest, ARunningModuleCannotBeChangedDeletedOrMoved) {
       {"delete", [] { return DeleteFileW(u"\\Storage Card\\kvo\\kestrum.exe"); }},
       {"rename", [] { return MoveFileW(u"\\Storage Card\\kvo\\Kestrum.exe", u"\\Storage Card\\kvo\\old.exe"); }},
       {"move its folder", [] { return MoveFileW(u"\\Storage Card\\kvo", u"\\Storage Card\\kvo2"); }},
-      {"copy it away", [] { return CopyFileW(u"\\Storage Card\\kvo\\Kestrum.exe", u"\\Storage Card\\autorun.exe", FALSE); }},
-      {"open it for writing", [] {
+      {"copy it away",
+       [] { return CopyFileW(u"\\Storage Card\\kvo\\Kestrum.exe", u"\\Storage Card\\autorun.exe", FALSE); }},
+      {"open it for writing",
+       [] {
          FILE* f = _wfopen(u"\\Storage Card\\kvo\\Kestrum.exe", u"r+b");
          if (f) std::fclose(f);
          return f ? TRUE : FALSE;
@@ -73,7 +75,8 @@ TEST_F(ModuleLockTest, ARunningModuleCannotBeChangedDeletedOrMoved) {
 
   outside([&] { kernel().terminate_process(*p, 0); });
   idle();
-  EXPECT_TRUE(run([] { return CopyFileW(u"\\Storage Card\\kvo\\Kestrum.exe", u"\\Storage Card\\2577.exe", FALSE); }).ok);
+  EXPECT_TRUE(
+      run([] { return CopyFileW(u"\\Storage Card\\kvo\\Kestrum.exe", u"\\Storage Card\\2577.exe", FALSE); }).ok);
   EXPECT_TRUE(run([] { return DeleteFileW(u"\\Storage Card\\kvo\\Kestrum.exe"); }).ok);
 }
 

@@ -60,7 +60,8 @@ TEST_F(NotifyTest, EachOperationRaisesItsEvent) {
     std::function<void()> op;
     std::vector<Seen> want;
   } cases[] = {
-      {"create and write", [] {
+      {"create and write",
+       [] {
          FILE* f = _wfopen(u"\\My Documents\\update\\App.exe", u"w+b");
          std::fwrite("app", 1, 3, f);
          std::fclose(f);
@@ -68,30 +69,40 @@ TEST_F(NotifyTest, EachOperationRaisesItsEvent) {
        {{SHCNE_CREATE, u"\\My Documents\\update\\App.exe", u""},
         {SHCNE_UPDATEITEM, u"\\My Documents\\update\\App.exe", u""}}},
       {"open and close without writing", [] { std::fclose(_wfopen(u"\\my documents\\update\\app.exe", u"rb")); }, {}},
-      {"append", [] {
+      {"append",
+       [] {
          FILE* f = _wfopen(u"\\Temp\\src.txt", u"a+t");
          fputws(u"line\n", f);
          std::fclose(f);
        },
        {{SHCNE_UPDATEITEM, u"\\Temp\\src.txt", u""}}},
-      {"copy to a new file", [] { CopyFileW(u"\\Temp\\src.txt", u"\\kvo\\update\\update.ini", FALSE); },
+      {"copy to a new file",
+       [] { CopyFileW(u"\\Temp\\src.txt", u"\\kvo\\update\\update.ini", FALSE); },
        {{SHCNE_CREATE, u"\\kvo\\update\\update.ini", u""}}},
-      {"copy over a file", [] { CopyFileW(u"\\Temp\\src.txt", u"\\KVO\\UPDATE\\UPDATE.INI", FALSE); },
+      {"copy over a file",
+       [] { CopyFileW(u"\\Temp\\src.txt", u"\\KVO\\UPDATE\\UPDATE.INI", FALSE); },
        {{SHCNE_UPDATEITEM, u"\\kvo\\update\\update.ini", u""}}},
-      {"rename", [] { MoveFileW(u"\\kvo\\update\\update.ini", u"\\kvo\\update\\old.ini"); },
+      {"rename",
+       [] { MoveFileW(u"\\kvo\\update\\update.ini", u"\\kvo\\update\\old.ini"); },
        {{SHCNE_RENAMEITEM, u"\\kvo\\update\\update.ini", u"\\kvo\\update\\old.ini"}}},
-      {"attributes", [] { SetFileAttributesW(u"\\kvo\\update\\old.ini", FILE_ATTRIBUTE_HIDDEN); },
+      {"attributes",
+       [] { SetFileAttributesW(u"\\kvo\\update\\old.ini", FILE_ATTRIBUTE_HIDDEN); },
        {{SHCNE_ATTRIBUTES, u"\\kvo\\update\\old.ini", u""}}},
-      {"delete", [] {
+      {"delete",
+       [] {
          SetFileAttributesW(u"\\kvo\\update\\old.ini", FILE_ATTRIBUTE_NORMAL);
          DeleteFileW(u"\\kvo\\update\\old.ini");
        },
        {{SHCNE_ATTRIBUTES, u"\\kvo\\update\\old.ini", u""}, {SHCNE_DELETE, u"\\kvo\\update\\old.ini", u""}}},
-      {"mkdir", [] { CreateDirectoryW(u"\\Program Files\\App", nullptr); }, {{SHCNE_MKDIR, u"\\Program Files\\App", u""}}},
-      {"rename a folder", [] { MoveFileW(u"\\Program Files\\App", u"\\Program Files\\App2"); },
+      {"mkdir",
+       [] { CreateDirectoryW(u"\\Program Files\\App", nullptr); },
+       {{SHCNE_MKDIR, u"\\Program Files\\App", u""}}},
+      {"rename a folder",
+       [] { MoveFileW(u"\\Program Files\\App", u"\\Program Files\\App2"); },
        {{SHCNE_RENAMEFOLDER, u"\\Program Files\\App", u"\\Program Files\\App2"}}},
       {"rmdir", [] { RemoveDirectoryW(u"\\program files\\app2"); }, {{SHCNE_RMDIR, u"\\Program Files\\App2", u""}}},
-      {"failures raise nothing", [] {
+      {"failures raise nothing",
+       [] {
          DeleteFileW(u"\\Temp\\none.txt");
          CopyFileW(u"\\Temp\\none.txt", u"\\Temp\\x", FALSE);
          CreateDirectoryW(u"\\Temp", nullptr);

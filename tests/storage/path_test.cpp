@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "ce/crt.h"
 #include "storage/device_path.h"
 #include "storage/wildcard.h"
-#include "ce/crt.h"
 #include "support/storage_fixture.h"
 
 using kp::storage::DevicePath;
@@ -125,8 +125,8 @@ TEST_F(RefusedPaths, NothingEscapesTheImage) {
   const auto outside_file = dir_.path() / "escaped";
   struct Case {
     std::u16string path;
-  } cases[] = {{u"\\..\\escaped"}, {u"\\Temp\\..\\..\\escaped"}, {u"/escaped"}, {u"\\Temp/../../escaped"},
-               {u"\\Temp\\a:b"}};
+  } cases[] = {
+      {u"\\..\\escaped"}, {u"\\Temp\\..\\..\\escaped"}, {u"/escaped"}, {u"\\Temp/../../escaped"}, {u"\\Temp\\a:b"}};
   for (const auto& c : cases) {
     DWORD create_dir = 0, open_error = 0, copy_error = 0;
     FILE* f = reinterpret_cast<FILE*>(1);

@@ -20,7 +20,8 @@ TEST_F(PersistenceTest, AFreshImageHasTheStandardFolders) {
 TEST_F(PersistenceTest, AttributesAndCreationTimesSurviveARestart) {
   mkdirs(u"\\2577");
   device_write(u"\\2577\\AUTORUN.DLL", std::string(40, 'r'));
-  ASSERT_TRUE(run([] { return SetFileAttributesW(u"\\2577\\AUTORUN.DLL", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); }).ok);
+  ASSERT_TRUE(
+      run([] { return SetFileAttributesW(u"\\2577\\AUTORUN.DLL", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM); }).ok);
   WIN32_FIND_DATAW before{};
   on_device([&] { FindClose(FindFirstFileW(u"\\2577\\AUTORUN.DLL", &before)); });
   kernel().scheduler().advance(std::chrono::hours(5));
@@ -76,7 +77,8 @@ TEST_F(PersistenceTest, PushedFilesLookLikeHostDrops) {
   const auto target = dir_.path() / "pulled.ini";
   outside([&] { EXPECT_EQ(storage().pull(u"\\storage card\\KVO\\update\\UPDATE.INI", target), 0u); });
   EXPECT_EQ(host_read(target), host_read(source));
-  outside([&] { EXPECT_EQ(storage().pull(u"\\Storage Card\\none", target), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)); });
+  outside(
+      [&] { EXPECT_EQ(storage().pull(u"\\Storage Card\\none", target), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)); });
   outside([&] { EXPECT_EQ(storage().remove(u"\\Storage Card\\kvo"), 0u); });
   EXPECT_FALSE(std::filesystem::exists(card() / "kvo"));
 }
@@ -122,8 +124,8 @@ TEST_F(PersistenceTest, AHardResetWipesTheObjectStoreButNotTheCard) {
   kernel().scheduler().advance(std::chrono::seconds(2));
   EXPECT_EQ(hook_runs, 1);
   EXPECT_TRUE(windows_existed_in_hook);
-  EXPECT_EQ(names(u"\\*"), (std::vector<std::u16string>{u"My Documents", u"Program Files", u"Storage Card", u"Temp",
-                                                        u"Windows"}));
+  EXPECT_EQ(names(u"\\*"),
+            (std::vector<std::u16string>{u"My Documents", u"Program Files", u"Storage Card", u"Temp", u"Windows"}));
   EXPECT_EQ(names(u"\\Windows\\*"), (std::vector<std::u16string>{u"calc.exe", u"tester.exe"}));
   EXPECT_FALSE(get(u"\\kvo\\kestrum.dat"));
   EXPECT_EQ(get(u"\\Storage Card\\kvo\\Kestrum.exe"), "exe");

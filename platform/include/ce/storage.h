@@ -5,6 +5,10 @@
 #include "kernel.h"
 #include "types.h"
 
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17L
+#endif
+
 // --- Attributes ---
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002u
@@ -71,8 +75,8 @@ struct OVERLAPPED {
 using LPOVERLAPPED = OVERLAPPED*;
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                   SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
-                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+                   SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                   HANDLE hTemplateFile);
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped);
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
@@ -115,10 +119,10 @@ struct SHCHANGENOTIFYENTRY {
 
 struct FILECHANGEINFO {
   DWORD cbSize;
-  LONG wEventId;       // one SHCNE_ value
-  ULONG uFlags;        // SHCNF_PATH
-  DWORD_PTR dwItem1;   // the full device path (LPCWSTR)
-  DWORD_PTR dwItem2;   // the new path of a rename, else 0
+  LONG wEventId;      // one SHCNE_ value
+  ULONG uFlags;       // SHCNF_PATH
+  DWORD_PTR dwItem1;  // the full device path (LPCWSTR)
+  DWORD_PTR dwItem2;  // the new path of a rename, else 0
   DWORD dwAttributes;
   FILETIME ftModified;
   ULONG nFileSize;
