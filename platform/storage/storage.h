@@ -80,6 +80,7 @@ class Storage : public kernel::ExecutableStore {
   DWORD list(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW>& out);
   // Compares the host folders with the index and raises notifications for
   // what the host side changed (the watcher does this on a live device).
+  // Until then searches report the sizes and times the index knows.
   void rescan();
   bool watching_host() const { return watcher_ && watcher_->running(); }
 

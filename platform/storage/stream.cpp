@@ -15,6 +15,7 @@ constexpr std::size_t kTextChunk = 4096;
 FILE* Stream::create(std::unique_ptr<OpenFile> file, bool text, StreamTable& table, ProcessStreams* owner) {
   const auto& m = file->mode();
   const char* host_mode = m.append ? (m.read ? "a+" : "a") : m.read && m.write ? "r+" : m.write ? "w" : "r";
+  // The FILE owns its Stream from here: close_fn deletes it.
   auto* s = new Stream(std::move(file), text);
   cookie_io_functions_t io{};
   io.read = &Stream::read_fn;

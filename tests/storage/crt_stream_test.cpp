@@ -27,6 +27,12 @@ TEST_F(StreamTest, TextModeWritesCrLfAndReadsLf) {
     std::fclose(f);
     f = _wfopen(u"\\kvo\\t.txt", u"rt");
     char buf[64];
+    // Positions are the file's own offsets: CR LF counts two.
+    ASSERT_TRUE(std::fgets(buf, sizeof buf, f));
+    lines.emplace_back(buf);
+    EXPECT_EQ(std::ftell(f), 7);
+    std::fseek(f, 0, SEEK_SET);
+    lines.clear();
     while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
     EXPECT_TRUE(std::feof(f));
     std::fclose(f);

@@ -261,6 +261,9 @@ TEST_F(FilesTest, FileHandles) {
     SetFilePointer(h, 5, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
     size = GetFileSize(h, nullptr);
+    FILETIME created{}, written{};
+    EXPECT_TRUE(GetFileTime(h, &created, nullptr, &written));
+    EXPECT_EQ(kp::kernel::ticks_of(created), kernel().wall_ticks());
     CloseHandle(h);
     HANDLE again = CreateFileW(u"\\kvo\\h.bin", GENERIC_READ, 0, nullptr, CREATE_NEW, 0, nullptr);
     existed_error = again == INVALID_HANDLE_VALUE ? GetLastError() : 0;
