@@ -8,6 +8,7 @@
 // which test for them (FindFirstFileW) find them.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,18 @@ namespace kp::rom {
 
 // What the boot sequence starts first, before the StartUp shortcuts.
 inline constexpr std::u16string_view kShellPath = u"\\Windows\\shell32.exe";
+
+// The programs of \Windows that others start by path.
+inline constexpr std::u16string_view kCalcPath = u"\\Windows\\calc.exe";
+inline constexpr std::u16string_view kFileExplorerPath = u"\\Windows\\fexplore.exe";
+inline constexpr std::u16string_view kBrowserPath = u"\\Windows\\iexplore.exe";
+inline constexpr std::u16string_view kWordPath = u"\\Windows\\pword.exe";
+inline constexpr std::u16string_view kControlPanelPath = u"\\Windows\\ctlpnl.exe";
+// The package installer for CAB files; its command line is the CAB's path,
+// quoted or not.
+inline constexpr std::u16string_view kInstallerPath = u"\\Windows\\wceload.exe";
+// The ROM program behind stubs "KPROM app\ntitle=...\n": a window with that title.
+inline constexpr std::u16string_view kGenericAppProgram = u"app";
 
 // Window classes and titles of the standard shell that other rooms look for.
 inline constexpr std::u16string_view kTaskBarClass = u"HHTaskBar";
@@ -44,6 +57,16 @@ struct RomFile {
   RomFileKind kind;
   std::u16string_view program;  // Program: the ROM program's name; Shortcut: the target path
 };
+
+// One image of an icon: `size` x `size` pixels 0xAARRGGBB, row by row.
+struct IconImage {
+  int size;
+  std::span<const std::uint32_t> argb;
+};
+
+// Icon 128 of a ROM program, by the name its stubs give (16 and 32 pixels);
+// empty for a name the ROM does not know.
+std::span<const IconImage> rom_program_icon(std::u16string_view program);
 
 // Every file install_rom writes, in the order it writes them.
 std::span<const RomFile> rom_files();
