@@ -1,0 +1,72 @@
+#include "user_fixture.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace utest {
+
+std::ostream& operator<<(std::ostream& os, const Event& e) {
+  return os << "{" << e.who << ", 0x" << std::hex << e.message << ", " << std::dec << e.wparam << "}";
+}
+
+LRESULT handler_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  auto* handler = reinterpret_cast<const Handler*>(GetWindowLongW(h, GWL_USERDATA));
+  if (!handler && m == WM_CREATE) {
+    handler = static_cast<const Handler*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    SetWindowLongW(h, GWL_USERDATA, reinterpret_cast<LONG_PTR>(handler));
+  }
+  if (!handler || !*handler) return DefWindowProcW(h, m, wp, lp);
+  return (*handler)(h, m, wp, lp);
+}
+
+HWND make_window(const WindowSpec& spec) {
+  WNDCLASSW wc{};
+  wc.style = spec.class_style;
+  wc.lpfnWndProc = &handler_proc;
+  wc.lpszClassName = spec.class_name;
+  RegisterClassW(&wc);  // a second registration in the process fails harmlessly
+  return CreateWindowExW(spec.ex_style, spec.class_name, spec.title, spec.style, spec.rect.left, spec.rect.top,
+                         spec.rect.right - spec.rect.left, spec.rect.bottom - spec.rect.top, spec.parent,
+                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(spec.id)), nullptr,
+                         const_cast<Handler*>(spec.handler));
+}
+
+int message_loop() {
+  MSG m{};
+  while (GetMessageW(&m, nullptr, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  return static_cast<int>(m.wParam);
+}
+
+void UserFixture::SetUp() {
+  KernelFixture::SetUp();
+  wm_ = std::make_unique<kp::user::WindowManager>(kernel(), nullptr);
+}
+
+void UserFixture::TearDown() {
+  wm_.reset();
+  KernelFixture::TearDown();
+}
+
+const Handler* UserFixture::handler(Handler h) {
+  handlers_.push_back(std::make_unique<Handler>(std::move(h)));
+  return handlers_.back().get();
+}
+
+const Handler* UserFixture::logging(const std::string& who, std::vector<UINT> messages, Handler then) {
+  return handler([this, who, messages, then](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (std::find(messages.begin(), messages.end(), m) != messages.end()) log.push_back({who, m, wp});
+    return then ? then(h, m, wp, lp) : DefWindowProcW(h, m, wp, lp);
+  });
+}
+
+std::vector<Event> UserFixture::events_of(const std::string& who) const {
+  std::vector<Event> out;
+  for (auto& e : log)
+    if (who.empty() || e.who == who) out.push_back(e);
+  return out;
+}
+
+}  // namespace utest
