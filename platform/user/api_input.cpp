@@ -86,6 +86,12 @@ BOOL SetCursorPos(int X, int Y) {
 
 SHORT GetAsyncKeyState(int vKey) { return wm().input().async_state(vKey); }
 
-SHORT GetKeyState(int nVirtKey) { return wm().input().key_state(nVirtKey); }
+SHORT GetKeyState(int nVirtKey) {
+  WindowManager& m = wm();
+  ThreadQueue* q = m.messenger().own_queue();
+  SHORT state = m.input().key_state(nVirtKey);
+  if (q) state = static_cast<SHORT>((state & 1) | (q->keys[static_cast<std::size_t>(nVirtKey & 0xFF)] ? 0x8000 : 0));
+  return state;
+}
 
 UINT GetDoubleClickTime() { return metrics::kDoubleClickMs; }

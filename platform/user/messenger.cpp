@@ -361,7 +361,11 @@ std::optional<MSG> Messenger::take(ThreadQueue& q, HWND filter, UINT min, UINT m
     for (auto it = list->begin(); it != list->end(); ++it) {
       if (!matches(*it, filter, min, max)) continue;
       MSG m = *it;
-      if (remove) list->erase(it);
+      if (remove) {
+        list->erase(it);
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) q.keys[m.wParam & 0xFF] = true;
+        if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) q.keys[m.wParam & 0xFF] = false;
+      }
       return m;
     }
   }
@@ -473,11 +477,12 @@ LRESULT Messenger::dispatch(const MSG& m) {
 
 bool Messenger::translate(const MSG& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
-  const char16_t c = key_map::character(static_cast<UINT>(m.wParam), wm_.input().key_down(VK_SHIFT),
-                                        wm_.input().key_down(VK_CONTROL), wm_.input().caps_lock());
-  if (!c) return false;
   ThreadQueue* q = own_queue();
   if (!q) return false;
+  const auto down = [&](UINT a, UINT b, UINT c) { return q->keys[a] || q->keys[b] || q->keys[c]; };
+  const char16_t c = key_map::character(static_cast<UINT>(m.wParam), down(VK_SHIFT, VK_LSHIFT, VK_RSHIFT),
+                                        down(VK_CONTROL, VK_LCONTROL, VK_RCONTROL), wm_.input().caps_lock());
+  if (!c) return false;
   MSG ch = make_msg(m.hwnd, m.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, m.lParam);
   // The character is the next thing the loop sees.
   q->posted.push_front(ch);

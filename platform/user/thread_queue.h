@@ -3,6 +3,7 @@
 // focus window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -51,6 +52,9 @@ class ThreadQueue {
   HWND focus = nullptr;
   int in_send = 0;  // nesting of messages from other threads being handled
   MSG last{};       // the message GetMessage returned last
+  // The keys as the thread has seen them so far (GetKeyState): its input
+  // may lag behind the keyboard.
+  std::array<bool, 256> keys{};
   int windows = 0;
 
   kernel::Waitable sent_arrived;

@@ -57,7 +57,11 @@ const Handler* UserFixture::handler(Handler h) {
 
 const Handler* UserFixture::logging(const std::string& who, std::vector<UINT> messages, Handler then) {
   return handler([this, who, messages, then](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (std::find(messages.begin(), messages.end(), m) != messages.end()) log.push_back({who, m, wp});
+    if (std::find(messages.begin(), messages.end(), m) != messages.end()) {
+      // The focus partner is a handle that the expectations cannot name.
+      const bool focus = m == WM_SETFOCUS || m == WM_KILLFOCUS;
+      log.push_back({who, m, focus ? 0 : (m == WM_ACTIVATE ? LOWORD(wp) : wp)});
+    }
     return then ? then(h, m, wp, lp) : DefWindowProcW(h, m, wp, lp);
   });
 }

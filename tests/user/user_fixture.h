@@ -55,7 +55,8 @@ class UserFixture : public ktest::KernelFixture {
   kp::user::WindowManager& wm() { return *wm_; }
 
   // A handler that logs every message in `messages` under `who` and then
-  // lets `then` (or DefWindowProcW) handle it.
+  // lets `then` (or DefWindowProcW) handle it. Focus messages are logged
+  // without their partner window, WM_ACTIVATE with its state only.
   const Handler* logging(const std::string& who, std::vector<UINT> messages, Handler then = nullptr);
   const Handler* handler(Handler h);
 
