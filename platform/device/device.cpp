@@ -15,10 +15,12 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
   sound_ = std::make_unique<sound::Sound>(*kernel_);
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
+  user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
 }
 
 Device::~Device() {
   kernel_->terminate_all();
+  user_.reset();
   gdi_.reset();
   sound_.reset();
   registry_.reset();

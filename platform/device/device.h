@@ -10,6 +10,7 @@
 #include "kernel/kernel.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
+#include "user/window_manager.h"
 
 namespace kp {
 
@@ -33,6 +34,7 @@ class Device {
   registry::Registry& registry() { return *registry_; }
   sound::Sound& sound() { return *sound_; }
   gdi::Gdi& gdi() { return *gdi_; }
+  user::WindowManager& user() { return *user_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -46,6 +48,7 @@ class Device {
   std::unique_ptr<registry::Registry> registry_;
   std::unique_ptr<sound::Sound> sound_;
   std::unique_ptr<gdi::Gdi> gdi_;
+  std::unique_ptr<user::WindowManager> user_;
 };
 
 // The device the calling code runs on or acts on.

@@ -97,3 +97,31 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   m.painter().end_paint(*w, *lpPaint);
   return TRUE;
 }
+
+HDC GetDC(HWND hWnd) {
+  WindowManager& m = wm();
+  Window* w = nullptr;
+  if (hWnd) {
+    w = m.table().get(hWnd);
+    if (!w) {
+      kernel::set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+  }
+  return m.painter().get_dc(w, false);
+}
+
+HDC GetWindowDC(HWND hWnd) {
+  WindowManager& m = wm();
+  Window* w = nullptr;
+  if (hWnd) {
+    w = m.table().get(hWnd);
+    if (!w) {
+      kernel::set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+  }
+  return m.painter().get_dc(w, true);
+}
+
+int ReleaseDC(HWND, HDC hDC) { return wm().painter().release_dc(hDC) ? 1 : 0; }

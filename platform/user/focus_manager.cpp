@@ -25,6 +25,8 @@ void FocusManager::change(HWND next, WORD how, bool raise) {
   if (foreground_ == next) return;
   const HWND old = foreground_;
   foreground_ = next;
+  wm_.painter().activation_changed(old);
+  wm_.painter().activation_changed(next);
   Messenger& m = wm_.messenger();
   std::deque<Messenger::Step> steps;
   Window* from = old ? table.get(old) : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "user/rect_math.h"
 
@@ -10,7 +11,8 @@ namespace kp::user {
 
 WindowManager& current_window_manager() { return kernel::current_kernel().service<WindowManager>(); }
 
-WindowManager::WindowManager(kernel::Kernel& kernel, gdi::Gdi* gdi) : kernel_(kernel), gdi_(gdi) {
+WindowManager::WindowManager(kernel::Kernel& kernel, gdi::Gdi& gdi) : kernel_(kernel), gdi_(gdi) {
+  gdi_.set_screen_size(screen_width_, screen_height_);
   kernel_.provide<WindowManager>(this);
   kernel_.add_exit_hook([self = self_](kernel::Process& p) {
     if (*self) (*self)->on_process_exit(p);
@@ -55,6 +57,7 @@ void WindowManager::on_process_exit(kernel::Process& p) {
   for (auto tid : tids) messenger_.remove_queue(tid);
   hot_keys_.remove_process(p.id());
   classes_.remove_process(p.id());
+  painter_.process_ended(p.id());
 }
 
 void WindowManager::reap_finished_threads() {
@@ -150,9 +153,28 @@ HWND WindowManager::control(HWND parent, int id) const {
   return nullptr;
 }
 
+gdi::Screen& WindowManager::screen() {
+  const std::vector<RECT> changes = painter_.take_screen_changes();
+  if (changes.empty()) return screen_;
+  std::vector<gdi::Screen::Layer> layers;
+  const auto& z = table_.top_level();
+  for (auto it = z.rbegin(); it != z.rend(); ++it) {
+    const Window* w = table_.get(*it);
+    if (w && (w->style & WS_VISIBLE) && w->surface) layers.push_back({w->surface.get(), w->rect});
+  }
+  for (const RECT& r : changes) screen_.compose(layers, r);
+  return screen_;
+}
+
+std::uint32_t WindowManager::pixel(int x, int y) { return screen().pixel(x, y); }
+
+bool WindowManager::write_screenshot(const std::string& png_file) { return screen().write_png(png_file); }
+
 void WindowManager::set_orientation(bool want_landscape) {
   if (want_landscape == landscape()) return;
   std::swap(screen_width_, screen_height_);
+  gdi_.set_screen_size(screen_width_, screen_height_);
+  screen_.resize(screen_width_, screen_height_);
   painter_.screen_changed({0, 0, screen_width_, screen_height_});
   for (HWND h : std::vector<HWND>(table_.top_level()))
     if (table_.get(h)) messenger_.notify(h, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);

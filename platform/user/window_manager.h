@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/screen.h"
 #include "user/class_registry.h"
 #include "user/focus_manager.h"
 #include "user/hot_key_table.h"
@@ -26,7 +27,6 @@ class Process;
 }  // namespace kp::kernel
 namespace kp::gdi {
 class Gdi;
-class Screen;
 }  // namespace kp::gdi
 
 namespace kp::user {
@@ -50,7 +50,7 @@ struct WindowInfo {
 
 class WindowManager {
  public:
-  WindowManager(kernel::Kernel& kernel, gdi::Gdi* gdi);
+  WindowManager(kernel::Kernel& kernel, gdi::Gdi& gdi);
   ~WindowManager();
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
@@ -61,7 +61,8 @@ class WindowManager {
   // Runs for every message a loop takes for the window or its descendants;
   // the dialog manager handles Enter, Escape and Tab there.
   void set_message_filter(HWND window, MessageFilter filter);
-  // The power button goes here instead of to any window.
+  // The power button goes here instead of to any window. The handler runs
+  // on whoever pressed it: a device thread (keybd_event) or the outside.
   void set_power_key_handler(std::function<void()> handler) { input_.set_power_handler(std::move(handler)); }
 
   // --- Input from outside ---
@@ -97,7 +98,7 @@ class WindowManager {
 
   // --- The parts ---
   kernel::Kernel& kernel() const { return kernel_; }
-  gdi::Gdi* gdi() const { return gdi_; }
+  gdi::Gdi& gdi() const { return gdi_; }
   WindowTable& table() { return table_; }
   const WindowTable& table() const { return table_; }
   ClassRegistry& classes() { return classes_; }
@@ -117,12 +118,13 @@ class WindowManager {
   WindowInfo snapshot(const Window& w) const;
 
   kernel::Kernel& kernel_;
-  gdi::Gdi* gdi_;
+  gdi::Gdi& gdi_;
   int screen_width_ = 240;
   int screen_height_ = 320;
   WindowTable table_;
   ClassRegistry classes_;
   HotKeyTable hot_keys_;
+  gdi::Screen screen_{screen_width_, screen_height_};
   Messenger messenger_{*this};
   FocusManager focus_{*this};
   InputRouter input_{*this};

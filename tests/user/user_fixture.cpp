@@ -42,11 +42,13 @@ int message_loop() {
 
 void UserFixture::SetUp() {
   KernelFixture::SetUp();
-  wm_ = std::make_unique<kp::user::WindowManager>(kernel(), nullptr);
+  gdi_ = std::make_unique<kp::gdi::Gdi>(kernel());
+  wm_ = std::make_unique<kp::user::WindowManager>(kernel(), *gdi_);
 }
 
 void UserFixture::TearDown() {
   wm_.reset();
+  gdi_.reset();
   KernelFixture::TearDown();
 }
 

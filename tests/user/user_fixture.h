@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ce/gdi.h"
 #include "ce/kernel.h"
 #include "ce/user.h"
+#include "gdi/gdi.h"
 #include "support/kernel_fixture.h"
 #include "user/window_manager.h"
 
@@ -53,6 +55,7 @@ class UserFixture : public ktest::KernelFixture {
   void TearDown() override;
 
   kp::user::WindowManager& wm() { return *wm_; }
+  kp::gdi::Gdi& gdi() { return *gdi_; }
 
   // A handler that logs every message in `messages` under `who` and then
   // lets `then` (or DefWindowProcW) handle it. Focus messages are logged
@@ -67,6 +70,7 @@ class UserFixture : public ktest::KernelFixture {
 
  private:
   std::vector<std::unique_ptr<Handler>> handlers_;
+  std::unique_ptr<kp::gdi::Gdi> gdi_;
   std::unique_ptr<kp::user::WindowManager> wm_;
 };
 
