@@ -407,3 +407,57 @@ TEST_F(WindowTest, TurningTheScreenTellsEveryTopLevelWindowAndIsReportedAsNinety
 }
 
 }  // namespace
+
+namespace {
+
+class InspectionTest : public utest::UserFixture {};
+
+TEST_F(InspectionTest, SnapshotsListControlsWithTheirStateAndATapHitsAControlsCentre) {
+  HWND dialog = nullptr;
+  std::vector<POINT> taps;
+  const Handler* ok = handler([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_LBUTTONUP) taps.push_back({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    return DefWindowProcW(h, m, wp, lp);
+  });
+  add_program(u"form", [&](const std::u16string&) {
+    dialog = make_window({nullptr, u"Settings", WS_VISIBLE | WS_POPUP, {0, 26, 240, 320}, nullptr, 0, 0, u"Dialog"});
+    HWND group = make_window({nullptr, u"Group", WS_CHILD | WS_VISIBLE, {0, 0, 240, 100}, dialog, 0, 10});
+    make_window({nullptr, u"Name", WS_CHILD | WS_VISIBLE | WS_DISABLED, {5, 5, 100, 25}, group, 0, 11});
+    make_window({ok, u"OK", WS_CHILD | WS_VISIBLE, {20, 200, 80, 230}, dialog, 0, 1});
+    make_window({nullptr, u"Hidden", WS_CHILD, {0, 0, 10, 10}, dialog, 0, 12});
+    return message_loop();
+  });
+  start(u"form");
+  idle();
+
+  outside([&] {
+    auto top = wm().windows();
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].class_name, u"Dialog");
+    EXPECT_EQ(top[0].title, u"Settings");
+    EXPECT_TRUE(top[0].visible && top[0].enabled && top[0].foreground && !top[0].topmost);
+    EXPECT_EQ(top[0].rect.top, 26);
+    EXPECT_EQ(wm().find_window(u"dialog", {}), dialog);
+    EXPECT_EQ(wm().find_window({}, u"Settings"), dialog);
+
+    auto controls = wm().children(dialog);
+    std::vector<int> ids;
+    for (auto& c : controls) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<int>{10, 11, 1, 12}));
+    EXPECT_EQ(controls[1].title, u"Name");
+    EXPECT_FALSE(controls[1].enabled);
+    EXPECT_EQ(controls[1].parent, controls[0].handle);
+    EXPECT_EQ(controls[1].rect.left, 5);
+    EXPECT_EQ(controls[1].rect.top, 31);
+    EXPECT_FALSE(controls[3].visible);
+    EXPECT_EQ(wm().control(dialog, 11), controls[1].handle);
+    EXPECT_TRUE(wm().tap(wm().control(dialog, 1)));
+    EXPECT_FALSE(wm().tap(wm().control(dialog, 12))) << "a hidden control cannot be tapped";
+  });
+  idle();
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0].x, 30);
+  EXPECT_EQ(taps[0].y, 15);
+}
+
+}  // namespace
