@@ -1,6 +1,7 @@
 // Painting into window surfaces and composing the screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "user_fixture.h"
@@ -71,6 +72,14 @@ TEST_F(PaintTest, TheScreenShowsWhatWindowsPaintedWhereTheyAre) {
   EXPECT_EQ(pixel(30, 30), kBlue);
   EXPECT_EQ(pixel(150, 150), kGreen);
   EXPECT_EQ(pixel(239, 319), kRed);
+  const auto shot = dir_.path() / "screen.png";
+  bool written = false;
+  outside([&] { written = wm().write_screenshot(shot.string()); });
+  ASSERT_TRUE(written);
+  std::ifstream png(shot, std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 
   // Moving the front window composes again without anybody painting.
   const auto before = paints;
