@@ -22,6 +22,8 @@ struct ForegroundCase {
   std::vector<Event> expected;
 };
 
+void PrintTo(const ForegroundCase& c, std::ostream* os) { *os << c.name; }
+
 class ForegroundOrder : public ActivationTest, public ::testing::WithParamInterface<ForegroundCase> {};
 
 TEST_P(ForegroundOrder, OldWindowHearsFirstThenTheNewOne) {

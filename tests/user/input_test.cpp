@@ -149,6 +149,8 @@ struct ClickCase {
   UINT second;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 class DoubleClick : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(DoubleClick, ASecondQuickTapIsADoubleClickOnlyForClassesThatAskForIt) {
@@ -229,6 +231,8 @@ struct MouseCase {
   bool landscape;
   POINT expected;
 };
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseEvent : public InputTest, public ::testing::WithParamInterface<MouseCase> {};
 
