@@ -300,8 +300,6 @@ LRESULT PaintManager::default_message(Window& w, UINT msg, WPARAM wp, LPARAM lp)
 
 // --- Changes ---
 
-void PaintManager::created(Window& w) {}
-
 void PaintManager::shown(Window& w) {
   if (w.top_level()) surface_of(w);
   invalidate_tree(w);

@@ -54,7 +54,6 @@ class PaintManager {
   LRESULT default_message(Window& w, UINT msg, WPARAM wp, LPARAM lp);
 
   // Changes that make something paint or compose again.
-  void created(Window& w);
   void shown(Window& w);
   void hidden(Window& w);
   void moved(Window& w, const RECT& old_screen, bool sized);

@@ -90,7 +90,6 @@ HWND WindowLifecycle::create(const CreateParams& p) {
   ++q.windows;
   ++cls->windows;
   const HWND h = table.insert(w);
-  wm_.painter().created(*w);
 
   CREATESTRUCTW cs{};
   cs.lpCreateParams = p.param;

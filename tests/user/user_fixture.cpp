@@ -19,16 +19,16 @@ LRESULT handler_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   return (*handler)(h, m, wp, lp);
 }
 
-HWND make_window(const WindowSpec& spec) {
+HWND make_window(const WindowParams& p) {
   WNDCLASSW wc{};
-  wc.style = spec.class_style;
+  wc.style = p.class_style;
   wc.lpfnWndProc = &handler_proc;
-  wc.lpszClassName = spec.class_name;
+  wc.lpszClassName = p.class_name;
   RegisterClassW(&wc);  // a second registration in the process fails harmlessly
-  return CreateWindowExW(spec.ex_style, spec.class_name, spec.title, spec.style, spec.rect.left, spec.rect.top,
-                         spec.rect.right - spec.rect.left, spec.rect.bottom - spec.rect.top, spec.parent,
-                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(spec.id)), nullptr,
-                         const_cast<Handler*>(spec.handler));
+  return CreateWindowExW(p.ex_style, p.class_name, p.title, p.style, p.rect.left, p.rect.top,
+                         p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, p.parent,
+                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(p.id)), nullptr,
+                         const_cast<Handler*>(p.handler));
 }
 
 int message_loop() {

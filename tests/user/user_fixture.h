@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& os, const Event& e);
 // creation parameter and is kept in GWL_USERDATA.
 LRESULT handler_proc(HWND h, UINT m, WPARAM wp, LPARAM lp);
 
-struct WindowSpec {
+struct WindowParams {
   const Handler* handler = nullptr;  // null: DefWindowProcW only
   const WCHAR* title = u"";
   DWORD style = WS_VISIBLE;
@@ -44,7 +44,7 @@ struct WindowSpec {
   UINT class_style = 0;
 };
 // Registers the class when the process has not yet and creates the window.
-HWND make_window(const WindowSpec& spec);
+HWND make_window(const WindowParams& p);
 
 // GetMessage / TranslateMessage / DispatchMessage until WM_QUIT.
 int message_loop();
