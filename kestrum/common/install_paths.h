@@ -19,6 +19,7 @@ inline constexpr std::u16string_view kEventLogPath = u"\\kvo\\kestrum.log";
 inline constexpr std::u16string_view kResetBlockPath = u"\\2577\\AUTORUN.DLL";
 inline constexpr std::u16string_view kBarProgramPath = u"\\kvo\\Taskrail.exe";
 // The whole new record or block is written here first and then put in place
-// of the old one, so a failed write never leaves a torn file behind.
-inline constexpr std::u16string_view kConfigRecordTempPath = u"\\kvo\\kestrum.tmp";
-inline constexpr std::u16string_view kResetBlockTempPath = u"\\2577\\AUTORUN.TMP";
+// of the old one, so a failed write never leaves a torn file behind. A "~" in
+// a name marks a temporary file, which the update watch ignores.
+inline constexpr std::u16string_view kConfigRecordTempPath = u"\\kvo\\kestrum.da~";
+inline constexpr std::u16string_view kResetBlockTempPath = u"\\2577\\AUTORUN.DL~";
