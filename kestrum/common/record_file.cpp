@@ -27,7 +27,7 @@ BOOL ReplaceRecordFile(const std::u16string& path, const std::u16string& tempPat
   // MoveFileW would refuse an existing target and a delete first would leave
   // a moment without any record.
   const bool replaced = written && CopyFileW(tempPath.c_str(), path.c_str(), FALSE);
-  SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (attributes) SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(tempPath.c_str());
   return replaced ? TRUE : FALSE;
 }

@@ -4,7 +4,7 @@
 
 #include "common/config_file.h"
 #include "common/install_paths.h"
-#include "storage_device_fixture.h"
+#include "device_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void NewSettings(ConfigRecord& r) {
   SetText(r.password, u"13579");
 }
 
-class ConfigFileTest : public ktest::KestrumStorageFixture {
+class ConfigFileTest : public ktest::KestrumDeviceFixture {
  protected:
   const std::u16string root = u"\\Storage Card";
   const std::u16string recordPath = root + u"\\kvo\\kestrum.dat";
@@ -39,7 +39,7 @@ class ConfigFileTest : public ktest::KestrumStorageFixture {
   StartUpLoad load(const std::u16string& installRoot, const InstallationSettings& settings, ConfigRecord& record,
                    ResetBlock& block) {
     StartUpLoad r;
-    on_device([&] { r = LoadAtStartUp(installRoot, settings, record, block); });
+    run_on_device([&] { r = LoadAtStartUp(installRoot, settings, record, block); });
     return r;
   }
   void put_block(DWORD bootCount) {
@@ -140,7 +140,7 @@ TEST_F(ConfigFileTest, SaveRereadsTheFileAndStoresOnlyTheWritersFields) {
   put_bytes(recordPath, other.Encode());
 
   BOOL saved = FALSE;
-  on_device([&] {
+  run_on_device([&] {
     saved = SaveConfigRecord(root, record, [](ConfigRecord& r) {
       r.serverPort = 6000;
       SetText(r.serverAddress, u"127.0.0.1");
@@ -174,7 +174,7 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldRecordWhole) {
     ConfigRecord record = ConfigRecord::Decode(old);
     c.before();
     BOOL saved = TRUE;
-    on_device([&] { saved = SaveConfigRecord(root, record, NewSettings); });
+    run_on_device([&] { saved = SaveConfigRecord(root, record, NewSettings); });
     c.after();
     EXPECT_FALSE(saved);
     EXPECT_EQ(get(recordPath), Str(old));
@@ -183,7 +183,7 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldRecordWhole) {
   // And the next save goes through.
   ConfigRecord record = ConfigRecord::Decode(old);
   BOOL saved = FALSE;
-  on_device([&] { saved = SaveConfigRecord(root, record, NewSettings); });
+  run_on_device([&] { saved = SaveConfigRecord(root, record, NewSettings); });
   EXPECT_TRUE(saved);
   EXPECT_EQ(record.serverPort, 6001);
   EXPECT_EQ(TextOf(ConfigRecord::Decode(record.Encode()).password), u"13579");
@@ -195,7 +195,7 @@ TEST_F(ConfigFileTest, ResetBlockWritesKeepTheFileAndItsAttributesAndNeverTearIt
   const auto old = *get(blockPath);
   ResetBlock block;
   BOOL read = FALSE, written = FALSE;
-  on_device([&] {
+  run_on_device([&] {
     read = ReadResetBlock(root, block);
     block.bootCount = 6;
     block.lastTime.wMinute = 45;
@@ -210,14 +210,14 @@ TEST_F(ConfigFileTest, ResetBlockWritesKeepTheFileAndItsAttributesAndNeverTearIt
   {
     ktest::HostFileSizeLimit limit(24);  // cut inside lastTime
     block.bootCount = 7;
-    on_device([&] { written = WriteResetBlock(root, block); });
+    run_on_device([&] { written = WriteResetBlock(root, block); });
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(get(blockPath), stamped);
   EXPECT_EQ(attributes(blockPath) & kHiddenSystem, kHiddenSystem);
 
-  outside([&] { storage().remove(blockPath); });
-  on_device([&] { written = WriteResetBlock(root, block); });
+  remove(blockPath);
+  run_on_device([&] { written = WriteResetBlock(root, block); });
   EXPECT_FALSE(written) << "a write does not create the block";
   EXPECT_FALSE(get(blockPath));
 }

@@ -5,20 +5,20 @@
 #include <sstream>
 
 #include "ce/kernel.h"
-#include "common/storage_device_fixture.h"
+#include "common/device_fixture.h"
 #include "shell/event_log.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class EventLogTest : public ktest::KestrumStorageFixture {
+class EventLogTest : public ktest::KestrumDeviceFixture {
  protected:
   const std::u16string root = u"\\Storage Card";
   const std::u16string logPath = root + u"\\kvo\\kestrum.log";
 
   void SetUp() override {
-    KestrumStorageFixture::SetUp();
+    KestrumDeviceFixture::SetUp();
     set_clock();
   }
   // 15 March 2024, 09:05:07 local time, one hour ahead of UTC.
@@ -26,13 +26,13 @@ class EventLogTest : public ktest::KestrumStorageFixture {
     kernel().set_utc_offset_minutes(60);
     const SYSTEMTIME utc = {2024, 3, 5, 15, 8, 5, 7, 0};
     outside([&] { ASSERT_TRUE(SetSystemTime(&utc)); });
-    outside([&] { storage().make_directories(root + u"\\kvo"); });
+    outside([&] { device().storage().make_directories(root + u"\\kvo"); });
   }
   std::string log() { return get(logPath).value_or("<no file>"); }
 };
 
 TEST_F(EventLogTest, TheFirstEventCreatesTheFileWithOneLine) {
-  on_device([&] {
+  run_on_device([&] {
     CEventLog events(root, u"PPC-7");
     events.LogEvent(EVENT_STARTUP, u"");
   });
@@ -41,7 +41,7 @@ TEST_F(EventLogTest, TheFirstEventCreatesTheFileWithOneLine) {
 
 TEST_F(EventLogTest, EventsAreAppendedInTheCodePageAndNothingIsEverTruncated) {
   put(logPath, "\"old\",\"2\",\"2023/01/01\",\"00:00:00\",\"Quit Kestrum\"\r\n");
-  on_device([&] {
+  run_on_device([&] {
     CEventLog events(root, u"PPC-7");
     events.LogEvent(EVENT_SOFT_RESET, u"3");
     events.LogEvent(EVENT_RUN_APPLICATION, u"ignored", u"Caf\u00e9 \u20ac \u65e5");
@@ -57,7 +57,7 @@ TEST_F(EventLogTest, EventsAreAppendedInTheCodePageAndNothingIsEverTruncated) {
 TEST_F(EventLogTest, AnUnreachableLogLosesTheEventAndTheCallerGoesOn) {
   eject();
   bool returned = false;
-  on_device([&] {
+  run_on_device([&] {
     CEventLog events(root, u"PPC-7");
     events.LogEvent(EVENT_STARTUP, u"");
     returned = true;
@@ -78,7 +78,7 @@ TEST_F(EventLogTest, ACallWaitsForTheFileAccessOfAnotherAndGivesUpAfterTheLimit)
   const Case cases[] = {{5000, true, "09:05:12"}, {CEventLog::kLockWaitMs + 5000, false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.holdMs);
-    outside([&] { storage().remove(logPath); });
+    remove(logPath);
     set_clock();
     add_program(u"holder", [&](const std::u16string&) {
       HANDLE lock = CreateMutexW(nullptr, FALSE, CEventLog::kLockName);
@@ -116,10 +116,9 @@ TEST_F(EventLogTest, TwoThreadsLoggingAtOnceWriteWholeLinesInTheirOwnOrder) {
   constexpr int kEach = 40;
   for (std::uint64_t seed : {0u, 1u, 7u, 12345u}) {
     SCOPED_TRACE(seed);
-    drop_storage();
-    make_kernel(seed, kp::kernel::TimeMode::Simulated);
-    make_storage();
-    outside([&] { storage().remove(logPath); });
+    this->seed = seed;
+    make_device();
+    remove(logPath);
     set_clock();
     struct Shared {
       CEventLog* log;
