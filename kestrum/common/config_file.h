@@ -16,8 +16,9 @@ BOOL ReadConfigRecord(std::u16string_view installRoot, ConfigRecord& record);
 
 // A writer's save: re-reads the file into `record`, lets `storeOwnFields`
 // put the writer's fields into it (and nothing else), and writes the whole
-// record back. FALSE when the file cannot be read or the new record could not
-// be put in place; the file then holds the record it held before.
+// record back. FALSE when the file cannot be read (`record` is left as it
+// was) or the new record could not be put in place (the file keeps the record
+// it held; `record` holds what was read merged with the writer's fields).
 BOOL SaveConfigRecord(std::u16string_view installRoot, ConfigRecord& record,
                       const std::function<void(ConfigRecord&)>& storeOwnFields);
 

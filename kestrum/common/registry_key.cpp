@@ -35,7 +35,7 @@ DWORD CRegistryKey::ReadDword(LPCWSTR valueName, DWORD defaultValue) {
   BYTE data[4] = {};
   DWORD size = sizeof data;
   // The stored type is not checked: any value of up to four bytes is a number.
-  if (m_key && RegQueryValueExW(m_key, valueName, nullptr, nullptr, data, &size) == ERROR_SUCCESS) {
+  if (valueName && m_key && RegQueryValueExW(m_key, valueName, nullptr, nullptr, data, &size) == ERROR_SUCCESS) {
     return static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 | static_cast<DWORD>(data[2]) << 16 |
            static_cast<DWORD>(data[3]) << 24;
   }

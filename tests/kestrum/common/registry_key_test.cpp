@@ -53,8 +53,11 @@ TEST_F(RegistryKeyTest, ReadDwordFallsBackToItsDefaultAndStoresItUnless57072) {
   run_on_device([&] {
     CRegistryKey key(HKEY_LOCAL_MACHINE, u"Software\\Probe", TRUE);
     for (const auto& c : cases) got.push_back(key.ReadDword(c.name.c_str(), c.defaultValue));
+    got.push_back(key.ReadDword(nullptr, 5));
   });
-  ASSERT_EQ(got.size(), cases.size());
+  ASSERT_EQ(got.size(), cases.size() + 1);
+  EXPECT_EQ(got.back(), 5u) << "a null value name reads as missing";
+  EXPECT_EQ(stored(u""), std::nullopt) << "and writes nothing";
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(kp::text::to_utf8(cases[i].name));
     EXPECT_EQ(got[i], cases[i].result);
