@@ -72,6 +72,12 @@ StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSet
     const auto blockBytes = block.Encode();
     result.blockCreated = ReplaceRecordFile(blockPath, Below(installRoot, kResetBlockTempPath), blockBytes,
                                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) != FALSE;
+    // Without a block every start would count as the first and overwrite
+    // the configuration with the defaults again: keep a record that exists.
+    if (!result.blockCreated && FileExists(recordPath)) {
+      result.recordRead = ReadConfigRecord(installRoot, record) != FALSE;
+      return result;
+    }
     EnsureFolderOf(recordPath);
     const auto recordBytes = record.Encode();
     result.recordWritten =

@@ -41,6 +41,8 @@ struct StartUpLoad {
 // and a boot count of 0, and the record file is written with a new
 // installation's record. Otherwise both are read; a missing record file is
 // created empty and the record keeps the new installation's values it starts
-// from. `record` and `block` hold the result in every case.
+// from. When the block file cannot be created, an existing record file is
+// read rather than overwritten. `record` and `block` hold the result in every
+// case.
 StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSettings& settings,
                           ConfigRecord& record, ResetBlock& block);

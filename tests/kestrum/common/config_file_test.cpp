@@ -115,6 +115,20 @@ TEST_F(ConfigFileTest, LaterStartRecreatesADeletedRecordEmptyWithoutDefaults) {
   EXPECT_EQ(record.Encode(), ConfigRecord::Initial(root, u"80716").Encode()) << "memory starts from the defaults";
 }
 
+TEST_F(ConfigFileTest, ARecordIsKeptWhenTheResetBlockCannotBeCreated) {
+  const auto stored = RandomRecord(4);
+  put_bytes(recordPath, stored);
+  put(root + u"\\2577", "a file where the folder belongs");
+  ConfigRecord record;
+  ResetBlock block;
+  const StartUpLoad r = load(root, {}, record, block);
+  EXPECT_TRUE(r.firstStart);
+  EXPECT_FALSE(r.blockCreated);
+  EXPECT_FALSE(r.recordWritten);
+  EXPECT_EQ(get(recordPath), Str(stored)) << "not overwritten by the defaults";
+  EXPECT_EQ(record.Encode(), stored);
+}
+
 TEST_F(ConfigFileTest, AShortRecordFileIsTakenAsFarAsItGoesAndNotExtended) {
   const auto full = RandomRecord(3);
   const std::string shortFile = Str(full).substr(0, 6400);  // ends inside the password
