@@ -18,12 +18,16 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
   network_ = std::make_unique<net::Network>(*kernel_);
   battery_ = std::make_unique<power::Battery>(*kernel_);
+  user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
+  storage_->set_message_poster(
+      [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) { return user_->post(hwnd, message, wparam, lparam); });
 }
 
 Device::~Device() {
   kernel_->terminate_all();
   battery_.reset();
   network_.reset();
+  user_.reset();
   gdi_.reset();
   sound_.reset();
   registry_.reset();

@@ -13,6 +13,7 @@
 #include "registry/registry.h"
 #include "sound/sound.h"
 #include "storage/storage.h"
+#include "user/window_manager.h"
 
 namespace kp {
 
@@ -39,6 +40,7 @@ class Device {
   gdi::Gdi& gdi() { return *gdi_; }
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
+  user::WindowManager& user() { return *user_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -55,6 +57,7 @@ class Device {
   std::unique_ptr<gdi::Gdi> gdi_;
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
+  std::unique_ptr<user::WindowManager> user_;
 };
 
 // The device the calling code runs on or acts on.
