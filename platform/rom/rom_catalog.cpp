@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "ce/user.h"
 #include "kernel/kernel.h"
+#include "kernel/module_loader.h"
 #include "rom/icons/icon_data.h"
 #include "rom/rom_programs.h"
 #include "rom/rom_sounds.h"
@@ -87,6 +88,22 @@ std::span<const IconImage> rom_program_icon(std::u16string_view program) {
   for (const ProgramInfo& p : kPrograms)
     if (text::equal_nocase(p.name, program)) return painted_icon(p.icon);
   return {};
+}
+
+std::u16string rom_program_of_stub(std::string_view bytes) {
+  const std::string_view magic = kernel::kRomStubMagic;
+  if (!bytes.starts_with(magic)) return {};
+  std::string_view name = bytes.substr(magic.size());
+  name = name.substr(0, name.find_first_of("\r\n"));
+  return text::from_utf8(name);
+}
+
+std::string_view program_picture(std::u16string_view program_or_path) {
+  for (const ProgramInfo& p : kPrograms)
+    if (text::equal_nocase(p.name, program_or_path)) return p.icon;
+  for (const RomFile& f : kFiles)
+    if (f.kind == RomFileKind::Program && text::equal_nocase(f.path, program_or_path)) return program_picture(f.program);
+  return "window";
 }
 
 void register_rom(kernel::Kernel& kernel) {

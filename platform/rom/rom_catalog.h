@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ce/types.h"
@@ -67,6 +68,10 @@ struct IconImage {
 // Icon 128 of a ROM program, by the name its stubs give (16 and 32 pixels);
 // empty for a name the ROM does not know.
 std::span<const IconImage> rom_program_icon(std::u16string_view program);
+
+// The ROM program a stub file names ("calc" for "KPROM calc\n..."); empty
+// when the bytes are not a ROM stub. For file icons of ROM programs.
+std::u16string rom_program_of_stub(std::string_view bytes);
 
 // Every file install_rom writes, in the order it writes them.
 std::span<const RomFile> rom_files();

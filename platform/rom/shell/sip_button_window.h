@@ -1,0 +1,23 @@
+// The input-panel button, a small window titled "MS_SIPBUTTON" in the
+// bottom bar: a tap shows or hides the input panel.
+#pragma once
+
+#include "rom/ui/rom_window.h"
+
+namespace kp::rom {
+
+class SipButtonWindow : public RomWindow {
+ public:
+  static constexpr int kWidth = 24;
+
+  bool create();
+
+ protected:
+  LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void on_paint(HDC dc, const RECT& client) override;
+
+ private:
+  bool panel_up_ = false;
+};
+
+}  // namespace kp::rom

@@ -1,0 +1,69 @@
+#include "rom/ui/rom_window.h"
+
+#include <exception>
+
+#include "ce/kernel.h"
+
+namespace kp::rom {
+
+RomWindow::~RomWindow() {
+  // A thread being terminated unwinds through here; its windows go with
+  // the process, and nothing may reach this object any more.
+  if (!hwnd_) return;
+  SetWindowLongW(hwnd_, GWL_USERDATA, 0);
+  if (std::uncaught_exceptions() == 0) DestroyWindow(hwnd_);
+}
+
+bool RomWindow::create(const WindowSpec& spec) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW existing{};
+  if (!GetClassInfoW(instance, spec.class_name, &existing)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &RomWindow::proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = spec.class_name;
+    if (!RegisterClassW(&wc)) return false;
+  }
+  const RECT& r = spec.rect;
+  return CreateWindowExW(spec.ex_style, spec.class_name, spec.title, spec.style, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, spec.parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(spec.id)),
+                         instance, this) != nullptr;
+}
+
+void RomWindow::invalidate() const {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+LRESULT RomWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd_, &ps);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (dc) on_paint(dc, client);
+    EndPaint(hwnd_, &ps);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;  // on_paint covers the whole client area
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT RomWindow::proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<RomWindow*>(GetWindowLongW(hwnd, GWL_USERDATA));
+  if (!self && message == WM_CREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    self = static_cast<RomWindow*>(cs->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongW(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const LRESULT result = self->on_message(message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongW(hwnd, GWL_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    self->on_destroyed();
+  }
+  return result;
+}
+
+}  // namespace kp::rom

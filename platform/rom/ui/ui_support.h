@@ -1,0 +1,37 @@
+// What every ROM program's window needs: the message loop, the work area
+// below the task bar, fonts, icons from painted pictures, colours.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ce/gdi.h"
+#include "ce/user.h"
+#include "rom/rom_catalog.h"
+
+namespace kp::rom {
+
+// GetMessage / TranslateMessage / DispatchMessage until WM_QUIT; its code.
+int run_message_loop();
+
+// The screen below the task bar.
+RECT work_area();
+
+// A font of the calling process, made once: pixel height, bold or not.
+HFONT ui_font(int pixel_height, bool bold = false);
+
+// An icon of the calling process from a painted picture's images; made once
+// per picture. Null for an unknown picture.
+HICON painted_hicon(std::string_view picture);
+
+// Draws text in `rect` with the current font and a transparent background.
+void draw_text(HDC dc, std::u16string_view text, RECT rect, UINT format, COLORREF colour);
+
+// The window's text.
+std::u16string window_text(HWND hwnd);
+
+// A key=value setting of the ROM stub the process was started from.
+std::u16string rom_param(std::u16string_view key);
+
+}  // namespace kp::rom
