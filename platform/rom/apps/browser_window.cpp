@@ -36,7 +36,7 @@ bool BrowserWindow::create(const std::u16string& address) {
   LabelStyle body;
   body.format = DT_LEFT | DT_TOP | DT_WORDBREAK;
   body.padding = 6;
-  text_.create(hwnd(), kTextId, {0, kBarHeight + 48, client.right, client.bottom}, u"", body);
+  text_.create(hwnd(), kTextId, {0, kBarHeight + 48, client.right, content_area(hwnd()).bottom}, u"", body);
   navigate(address);
   return true;
 }
@@ -73,6 +73,7 @@ void BrowserWindow::on_paint(HDC dc, const RECT& client) {
   FillRect(dc, &bar, b);
   DeleteObject(b);
   if (HICON icon = painted_hicon("globe")) DrawIconEx(dc, 4, 3, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  paint_menu_bar(dc, client);
 }
 
 int iexplore_main(HINSTANCE, const std::u16string& command_line) {

@@ -50,6 +50,7 @@ LRESULT GenericAppWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
 void GenericAppWindow::on_paint(HDC dc, const RECT& client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   if (HICON icon = painted_hicon("window")) DrawIconEx(dc, (client.right - 32) / 2, 20, icon, 32, 32, 0, nullptr, DI_NORMAL);
+  paint_menu_bar(dc, client);
 }
 
 int generic_app_main(HINSTANCE, const std::u16string& command_line) {

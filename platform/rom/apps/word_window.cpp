@@ -28,8 +28,7 @@ bool WordWindow::create(const std::u16string& command_line) {
       body = u"The document " + path + u" cannot be opened.";
   }
   if (!RomWindow::create({kClassName, title.c_str(), WS_VISIBLE, 0, work_area()})) return false;
-  RECT client{};
-  GetClientRect(hwnd(), &client);
+  const RECT client = content_area(hwnd());
   LabelStyle page;
   page.format = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS;
   page.padding = 6;
@@ -66,6 +65,8 @@ LRESULT WordWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return RomWindow::on_message(message, wparam, lparam);
   }
 }
+
+void WordWindow::on_paint(HDC dc, const RECT& client) { paint_menu_bar(dc, client); }
 
 int pword_main(HINSTANCE, const std::u16string& command_line) {
   WordWindow window;

@@ -22,6 +22,7 @@ class WordWindow : public RomWindow {
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void on_paint(HDC dc, const RECT& client) override;
   void on_destroyed() override { PostQuitMessage(0); }
 
  private:

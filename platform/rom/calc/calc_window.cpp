@@ -61,8 +61,7 @@ bool CalcWindow::create() {
 }
 
 void CalcWindow::layout() {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
+  const RECT client = content_area(hwnd());
   const int top = kMargin * 2 + kDisplayHeight;
   const int rows = 5;
   const int w = (client.right - kMargin * (kColumns + 1)) / kColumns;
@@ -118,6 +117,7 @@ void CalcWindow::on_paint(HDC dc, const RECT& client) {
   HBRUSH b = CreateSolidBrush(RGB(72, 78, 92));
   FillRect(dc, &client, b);
   DeleteObject(b);
+  paint_menu_bar(dc, client);
 }
 
 int calc_main(HINSTANCE, const std::u16string&) {

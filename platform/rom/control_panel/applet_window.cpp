@@ -10,13 +10,9 @@ namespace kp::rom {
 
 namespace {
 
-// The applet windows of one process. The process's windows are gone by the
-// time the list is destroyed, so the objects only forget theirs.
+// The applet windows of one process.
 struct AppletWindows {
   std::vector<std::unique_ptr<AppletWindow>> open;
-  ~AppletWindows() {
-    for (auto& w : open) w->abandon();
-  }
 };
 
 AppletWindows& process_windows() { return kernel::current_process()->local<AppletWindows>(); }
@@ -43,8 +39,7 @@ std::size_t AppletWindow::open_count() { return process_windows().open.size(); }
 
 bool AppletWindow::create(std::size_t page) {
   if (!RomWindow::create({kClassName, kTitle, WS_VISIBLE, 0, work_area()})) return false;
-  RECT client{};
-  GetClientRect(hwnd(), &client);
+  const RECT client = content_area(hwnd());
   LabelStyle heading;
   heading.font_height = 16;
   heading.bold = true;
@@ -113,6 +108,7 @@ void AppletWindow::on_paint(HDC dc, const RECT& client) {
   FillRect(dc, &header, b);
   DeleteObject(b);
   if (HICON icon = painted_hicon(applet_.icon)) DrawIconEx(dc, 6, 6, icon, 32, 32, 0, nullptr, DI_NORMAL);
+  paint_menu_bar(dc, client);
 }
 
 void AppletWindow::on_destroyed() {

@@ -8,7 +8,7 @@ namespace kp::rom {
 namespace {
 
 constexpr int kColumns = 2;
-constexpr int kRowHeight = 30;
+constexpr int kRowHeight = 29;
 
 }  // namespace
 
@@ -55,6 +55,9 @@ LRESULT ControlPanelWindow::on_message(UINT message, WPARAM wparam, LPARAM lpara
   }
 }
 
-void ControlPanelWindow::on_paint(HDC dc, const RECT& client) { FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW)); }
+void ControlPanelWindow::on_paint(HDC dc, const RECT& client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  paint_menu_bar(dc, client);
+}
 
 }  // namespace kp::rom

@@ -15,15 +15,18 @@ constexpr int kHeaderHeight = 24;
 constexpr int kRowHeight = 20;
 constexpr int kScrollWidth = 20;
 
-// The picture of a row: folders, programs, pages, and a window for the rest.
-std::string_view picture_of(const FolderEntry& e) {
+// The picture of a row: folders, programs with their own icons, pages,
+// pages of the web, packages, sounds.
+std::string_view picture_of(const FolderEntry& e, std::u16string_view path) {
   if (e.folder) return "folder";
   const auto dot = e.name.rfind(u'.');
   const std::u16string ext = dot == std::u16string::npos ? u"" : text::folded(e.name.substr(dot));
-  if (ext == text::folded(u".exe")) return "window";
-  if (ext == text::folded(u".htm") || ext == text::folded(u".html")) return "globe";
-  if (ext == text::folded(u".cab")) return "package";
-  if (ext == text::folded(u".cpl")) return "gear";
+  const auto is = [&](std::u16string_view x) { return ext == text::folded(x); };
+  if (is(u".exe")) return program_picture(path);
+  if (is(u".htm") || is(u".html")) return "globe";
+  if (is(u".cab")) return "package";
+  if (is(u".cpl")) return "gear";
+  if (is(u".wav")) return "speaker";
   return "page";
 }
 
@@ -43,15 +46,15 @@ bool ExplorerWindow::create(const std::u16string& command_line) {
   folder_.create(hwnd(), kFolderId, {0, 0, client.right - 36, kHeaderHeight}, u"", header);
   scroll_up_.create(hwnd(), kScrollUpId, {client.right - kScrollWidth, kHeaderHeight, client.right, kHeaderHeight + 30},
                     u"\u25B2", small);
-  scroll_down_.create(hwnd(), kScrollDownId, {client.right - kScrollWidth, client.bottom - 30, client.right, client.bottom},
+  const int bottom = content_area(hwnd()).bottom;
+  scroll_down_.create(hwnd(), kScrollDownId, {client.right - kScrollWidth, bottom - 30, client.right, bottom},
                       u"\u25BC", small);
   open_folder(command_line);
   return true;
 }
 
 int ExplorerWindow::visible_rows() const {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
+  const RECT client = content_area(hwnd());
   return std::max(1, static_cast<int>((client.bottom - kHeaderHeight) / kRowHeight));
 }
 
@@ -85,7 +88,7 @@ void ExplorerWindow::show_rows() {
     s.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
     s.face = RGB(255, 255, 255);
     s.border = RGB(255, 255, 255);
-    s.icon = painted_hicon(picture_of(e));
+    s.icon = painted_hicon(picture_of(e, child_path(listing_.folder, e.name)));
     const int y = kHeaderHeight + static_cast<int>(i) * kRowHeight;
     auto row = std::make_unique<PushButton>();
     row->create(hwnd(), kRowBase + static_cast<int>(i), {0, y, right, y + kRowHeight}, e.name, s);
@@ -137,7 +140,10 @@ LRESULT ExplorerWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void ExplorerWindow::on_paint(HDC dc, const RECT& client) { FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW)); }
+void ExplorerWindow::on_paint(HDC dc, const RECT& client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  paint_menu_bar(dc, client);
+}
 
 int fexplore_main(HINSTANCE, const std::u16string& command_line) {
   ExplorerWindow window;

@@ -3,13 +3,15 @@
 #include <exception>
 
 #include "ce/kernel.h"
+#include "kernel/kernel.h"
 
 namespace kp::rom {
 
 RomWindow::~RomWindow() {
-  // A thread being terminated unwinds through here; its windows go with
-  // the process, and nothing may reach this object any more.
-  if (!hwnd_) return;
+  // Objects a process keeps may go with the process, after its windows and
+  // off its threads; a thread being terminated unwinds through here. Either
+  // way the windows go with the process.
+  if (!hwnd_ || !kernel::current_thread()) return;
   SetWindowLongW(hwnd_, GWL_USERDATA, 0);
   if (std::uncaught_exceptions() == 0) DestroyWindow(hwnd_);
 }

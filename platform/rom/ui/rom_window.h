@@ -32,9 +32,6 @@ class RomWindow {
   bool create(const WindowSpec& spec);
   HWND hwnd() const { return hwnd_; }
   void invalidate() const;
-  // Forgets the window without touching it: for objects released after
-  // their process's windows are gone.
-  void abandon() { hwnd_ = nullptr; }
 
  protected:
   // Messages the object does not take go to DefWindowProcW.

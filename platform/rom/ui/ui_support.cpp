@@ -1,5 +1,6 @@
 #include "rom/ui/ui_support.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -34,6 +35,20 @@ int run_message_loop() {
 
 RECT work_area() {
   return RECT{0, kTaskBarHeight, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+RECT content_area(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  r.bottom = std::max(r.top, r.bottom - kMenuBarHeight);
+  return r;
+}
+
+void paint_menu_bar(HDC dc, const RECT& client) {
+  RECT bar{client.left, std::max(client.top, client.bottom - kMenuBarHeight), client.right, client.bottom};
+  HBRUSH b = CreateSolidBrush(RGB(20, 50, 120));
+  FillRect(dc, &bar, b);
+  DeleteObject(b);
 }
 
 HFONT ui_font(int pixel_height, bool bold) {

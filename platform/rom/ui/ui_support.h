@@ -15,8 +15,15 @@ namespace kp::rom {
 // GetMessage / TranslateMessage / DispatchMessage until WM_QUIT; its code.
 int run_message_loop();
 
-// The screen below the task bar.
+// The screen below the task bar: where a program's main window goes.
 RECT work_area();
+
+// A program window keeps a menu bar along its bottom edge, as the device's
+// programs do; the input-panel button sits on it.
+inline constexpr int kMenuBarHeight = 26;
+// The client area above the menu bar.
+RECT content_area(HWND window);
+void paint_menu_bar(HDC dc, const RECT& client);
 
 // A font of the calling process, made once: pixel height, bold or not.
 HFONT ui_font(int pixel_height, bool bold = false);
