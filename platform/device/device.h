@@ -42,13 +42,20 @@ class Device {
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
 
+  // A stable identity of this device, kept in the image across resets.
+  const std::u16string& device_id() const { return device_id_; }
+
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
   void run_until_idle() { kernel_->scheduler().run_until_idle(); }
   void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
 
  private:
+  void load_identity();
+  void publish_identity();
+
   DeviceOptions options_;
+  std::u16string device_id_;
   // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
   std::unique_ptr<storage::Storage> storage_;
