@@ -50,12 +50,14 @@ LaunchCommand command_for_document(std::u16string_view registered, std::u16strin
     rest = end == std::u16string_view::npos ? std::u16string_view{} : command.substr(end);
   }
   std::u16string args(trim(rest));
+  const std::u16string quoted = u"\"" + std::u16string(document) + u"\"";
   const auto mark = args.find(u"%1");
   if (mark == std::u16string::npos) {
     if (!args.empty()) args += u' ';
-    args += document;
+    args += quoted;
   } else {
-    args.replace(mark, 2, document);
+    const bool in_quotes = mark > 0 && args[mark - 1] == u'"' && mark + 2 < args.size() && args[mark + 2] == u'"';
+    args.replace(mark, 2, in_quotes ? std::u16string(document) : quoted);
   }
   c.arguments = std::move(args);
   return c;
@@ -74,6 +76,11 @@ std::optional<LaunchCommand> resolve_launch(std::u16string_view path, std::u16st
 }
 
 bool launch(std::u16string_view path, std::u16string_view arguments) {
+  // A quote in a document's name would let it end its argument early.
+  if (path.find(u'"') != std::u16string_view::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
   const auto command = resolve_launch(path, arguments);
   if (!command) {
     SetLastError(kNoAssociation);

@@ -16,8 +16,9 @@ struct LaunchCommand {
 };
 
 // The command a document opens with, from a registered command text such
-// as "\Windows\pword.exe %1" or "\Windows\wceload.exe \"%1\"". A command
-// without "%1" gets the document as its argument.
+// as "\Windows\pword.exe %1" or "\Windows\wceload.exe \"%1\"". The
+// document is always one quoted argument, so no file name can add
+// arguments of its own; a command without "%1" gets it appended.
 LaunchCommand command_for_document(std::u16string_view registered, std::u16string_view document);
 
 // What opening `path` starts; null when it is a document of no registered
