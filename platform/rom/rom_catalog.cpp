@@ -123,6 +123,12 @@ DWORD install_rom(storage::Storage& storage) {
   return first_error;
 }
 
+DWORD attach_rom(kernel::Kernel& kernel, storage::Storage& storage) {
+  register_rom(kernel);
+  storage.add_reset_hook([&storage] { install_rom(storage); });
+  return rom_installed(storage) ? 0 : install_rom(storage);
+}
+
 bool rom_installed(storage::Storage& storage) { return storage.host_path(kShellPath).has_value(); }
 
 }  // namespace kp::rom

@@ -86,6 +86,11 @@ void register_rom(kernel::Kernel& kernel);
 // first storage error.
 DWORD install_rom(storage::Storage& storage);
 
+// All of it for a device: registers the ROM, installs it when the image
+// lacks it, and installs it again after every hard reset of the object
+// store. Called with the baton, once per device.
+DWORD attach_rom(kernel::Kernel& kernel, storage::Storage& storage);
+
 // Whether the object store already holds the ROM (the shell's stub exists),
 // so a device started on an existing image keeps what its user changed.
 bool rom_installed(storage::Storage& storage);

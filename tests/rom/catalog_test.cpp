@@ -97,6 +97,30 @@ TEST_F(Catalog, AHardResetPutsTheRomBackAndKeepsNothingElse) {
   outside([&] { EXPECT_TRUE(kp::rom::rom_installed(device().storage())); });
 }
 
+// A device attaches the ROM once: an image that has it keeps what its user
+// changed; a hard reset brings the ROM back.
+class AttachedRom : public ktest::DeviceFixture {};
+
+TEST_F(AttachedRom, InstallsOnAFreshImageOnlyAndAfterEachHardReset) {
+  auto read = [&](std::u16string_view path) {
+    std::optional<std::string> bytes;
+    outside([&] { bytes = device().storage().read_file(path); });
+    return bytes;
+  };
+  outside([&] { EXPECT_EQ(kp::rom::attach_rom(kernel(), device().storage()), 0u); });
+  EXPECT_EQ(read(kp::rom::kCalcPath), "KPROM calc\n");
+  outside([&] { device().storage().remove(u"\\Windows\\Start Menu\\Programs\\Pocket Word.lnk"); });
+
+  make_device();  // the same image, started again
+  outside([&] { EXPECT_EQ(kp::rom::attach_rom(kernel(), device().storage()), 0u); });
+  EXPECT_FALSE(read(u"\\Windows\\Start Menu\\Programs\\Pocket Word.lnk")) << "the user's change stays";
+  outside([&] { device().storage().reset_object_store(); });
+  EXPECT_TRUE(read(u"\\Windows\\Start Menu\\Programs\\Pocket Word.lnk"));
+  auto r = start(kp::rom::kCalcPath);
+  idle();
+  EXPECT_TRUE(r.process) << r.detail;
+}
+
 TEST_F(Catalog, AnImageWithoutTheRomSaysSo) {
   outside([&] {
     device().storage().remove(kp::rom::kShellPath);
