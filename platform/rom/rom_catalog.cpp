@@ -98,6 +98,19 @@ std::u16string rom_program_of_stub(std::string_view bytes) {
   return text::from_utf8(name);
 }
 
+std::span<const IconImage> rom_resource_icon(HINSTANCE instance, int id) {
+  if (id != kProgramIconId || !instance) return {};
+  kernel::Kernel& k = kernel::current_kernel();
+  auto* storage = k.find_service<storage::Storage>();
+  if (!storage) return {};
+  for (const auto& p : k.processes()) {
+    if (!p->module() || p->module()->handle != instance) continue;
+    const auto bytes = storage->read_file(p->module_path());
+    return bytes ? rom_program_icon(rom_program_of_stub(*bytes)) : std::span<const IconImage>{};
+  }
+  return {};
+}
+
 std::string_view program_picture(std::u16string_view program_or_path) {
   for (const ProgramInfo& p : kPrograms)
     if (text::equal_nocase(p.name, program_or_path)) return p.icon;

@@ -69,6 +69,14 @@ struct IconImage {
 // empty for a name the ROM does not know.
 std::span<const IconImage> rom_program_icon(std::u16string_view program);
 
+// The resource number of every ROM program's own icon.
+inline constexpr int kProgramIconId = 128;
+
+// Icon `id` of the ROM program that runs as `instance` (a process's module
+// handle): its 16 and 32 pixel images, or empty when `instance` is no ROM
+// program or has no such icon. For LoadIcon and the shell's file icons.
+std::span<const IconImage> rom_resource_icon(HINSTANCE instance, int id);
+
 // The ROM program a stub file names ("calc" for "KPROM calc\n..."); empty
 // when the bytes are not a ROM stub. For file icons of ROM programs.
 std::u16string rom_program_of_stub(std::string_view bytes);

@@ -121,6 +121,21 @@ TEST_F(AttachedRom, InstallsOnAFreshImageOnlyAndAfterEachHardReset) {
   EXPECT_TRUE(r.process) << r.detail;
 }
 
+TEST_F(Catalog, AProgramsIcon128IsItsOwnPicture) {
+  write(u"\\Windows\\Vossel.exe", "KPROM app\ntitle=Vossel\n");
+  auto calc = run(kp::rom::kCalcPath);
+  auto vossel = run(u"\\Windows\\Vossel.exe");
+  outside([&] {
+    const HINSTANCE calc_module = calc.process->module()->handle;
+    const auto images = kp::rom::rom_resource_icon(calc_module, kp::rom::kProgramIconId);
+    EXPECT_EQ(images.data(), kp::rom::rom_program_icon(u"calc").data());
+    EXPECT_EQ(kp::rom::rom_resource_icon(vossel.process->module()->handle, 128).data(),
+              kp::rom::rom_program_icon(u"app").data());
+    EXPECT_TRUE(kp::rom::rom_resource_icon(calc_module, 129).empty());
+    EXPECT_TRUE(kp::rom::rom_resource_icon(nullptr, 128).empty());
+  });
+}
+
 TEST_F(Catalog, AnImageWithoutTheRomSaysSo) {
   outside([&] {
     device().storage().remove(kp::rom::kShellPath);
