@@ -164,3 +164,38 @@ TEST_F(Shell, TheShellIsNotClosedByWmClose) {
 }
 
 }  // namespace
+
+namespace {
+
+class TurnedDisplay : public romtest::RomFixture {};
+
+TEST_F(TurnedDisplay, TheShellAndProgramsFollowTheScreen) {
+  run(kp::rom::kShellPath);
+  run(kp::rom::kCalcPath);
+  outside([&] { wm().set_orientation(true); });
+  idle();
+  struct Case {
+    HWND window;
+    RECT rect;
+  };
+  const Case cases[] = {
+      {find(u"HHTaskBar", u""), {0, 0, 320, 26}},
+      {find(u"DesktopExplorerWindow", u"Desktop"), {0, 26, 320, 240}},
+      {find(u"", u"MS_SIPBUTTON"), {148, 214, 172, 240}},
+      {find(u"Calculator", u"Calculator"), {0, 26, 320, 240}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.window, nullptr);
+    const RECT r = info(c.window)->rect;
+    EXPECT_EQ(r.left, c.rect.left) << text8(c.window);
+    EXPECT_EQ(r.top, c.rect.top) << text8(c.window);
+    EXPECT_EQ(r.right, c.rect.right) << text8(c.window);
+    EXPECT_EQ(r.bottom, c.rect.bottom) << text8(c.window);
+  }
+  // The calculator's keys were laid out again inside the wider window.
+  HWND equals = child_by_text(find(u"Calculator", u"Calculator"), u"=");
+  EXPECT_GT(info(equals)->rect.right, 240);
+  EXPECT_LE(info(equals)->rect.bottom, 240 - 26);
+}
+
+}  // namespace

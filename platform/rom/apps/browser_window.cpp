@@ -1,5 +1,7 @@
 #include "rom/apps/browser_window.h"
 
+#include <algorithm>
+
 #include "ce/kernel.h"
 #include "rom/rom_programs.h"
 #include "rom/ui/ui_support.h"
@@ -20,25 +22,31 @@ constexpr int kBarHeight = 22;
 
 bool BrowserWindow::create(const std::u16string& address) {
   if (!RomWindow::create({kClassName, kTitle, WS_VISIBLE, 0, work_area()})) return false;
-  RECT client{};
-  GetClientRect(hwnd(), &client);
   LabelStyle bar;
   bar.format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
   bar.background = RGB(236, 238, 244);
   bar.padding = 4;
-  address_.create(hwnd(), kAddressId, {24, 0, client.right, kBarHeight}, u"", bar);
+  address_.create(hwnd(), kAddressId, {}, u"", bar);
   LabelStyle heading;
   heading.format = DT_LEFT | DT_TOP | DT_WORDBREAK;
   heading.font_height = 16;
   heading.bold = true;
   heading.padding = 6;
-  page_title_.create(hwnd(), kPageTitleId, {0, kBarHeight + 1, client.right, kBarHeight + 48}, u"", heading);
+  page_title_.create(hwnd(), kPageTitleId, {}, u"", heading);
   LabelStyle body;
   body.format = DT_LEFT | DT_TOP | DT_WORDBREAK;
   body.padding = 6;
-  text_.create(hwnd(), kTextId, {0, kBarHeight + 48, client.right, content_area(hwnd()).bottom}, u"", body);
+  text_.create(hwnd(), kTextId, {}, u"", body);
+  layout();
   navigate(address);
   return true;
+}
+
+void BrowserWindow::layout() {
+  const RECT r = content_area(hwnd());
+  MoveWindow(address_.hwnd(), 24, 0, r.right - 24, kBarHeight, TRUE);
+  MoveWindow(page_title_.hwnd(), 0, kBarHeight + 1, r.right, 47, TRUE);
+  MoveWindow(text_.hwnd(), 0, kBarHeight + 48, r.right, std::max(0, static_cast<int>(r.bottom) - kBarHeight - 48), TRUE);
 }
 
 void BrowserWindow::navigate(std::u16string_view address) {
@@ -58,6 +66,12 @@ LRESULT BrowserWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       navigate({static_cast<const WCHAR*>(data->lpData), data->cbData / sizeof(WCHAR)});
       return TRUE;
     }
+    case WM_SIZE:
+      layout();
+      return 0;
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());
       return 0;

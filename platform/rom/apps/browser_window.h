@@ -23,6 +23,7 @@ class BrowserWindow : public RomWindow {
 
   bool create(const std::u16string& address);
   void navigate(std::u16string_view address);
+  void layout();
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;

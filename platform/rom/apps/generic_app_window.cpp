@@ -44,6 +44,18 @@ LRESULT GenericAppWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam)
     DestroyWindow(hwnd());
     return 0;
   }
+  if (message == WM_SETTINGCHANGE) {
+    fit_to_work_area(hwnd());
+    return 0;
+  }
+  if (message == WM_SIZE) {
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    MoveWindow(title_.hwnd(), 8, 60, client.right - 16, 30, TRUE);
+    MoveWindow(command_line_.hwnd(), 8, 96, client.right - 16, 64, TRUE);
+    invalidate();
+    return 0;
+  }
   return RomWindow::on_message(message, wparam, lparam);
 }
 

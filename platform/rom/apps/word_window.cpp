@@ -58,6 +58,14 @@ LRESULT WordWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE) SetFocus(hwnd());
       return 0;
+    case WM_SIZE: {
+      const RECT r = content_area(hwnd());
+      MoveWindow(text_.hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());
       return 0;

@@ -62,6 +62,7 @@ bool CalcWindow::create() {
 
 void CalcWindow::layout() {
   const RECT client = content_area(hwnd());
+  MoveWindow(display_.hwnd(), kMargin, kMargin, client.right - 2 * kMargin, kDisplayHeight, TRUE);
   const int top = kMargin * 2 + kDisplayHeight;
   const int rows = 5;
   const int w = (client.right - kMargin * (kColumns + 1)) / kColumns;
@@ -104,6 +105,9 @@ LRESULT CalcWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SIZE:
       layout();
+      return 0;
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
       return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());

@@ -93,6 +93,9 @@ LRESULT AppletWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());
       return 0;

@@ -44,6 +44,9 @@ LRESULT ControlPanelWindow::on_message(UINT message, WPARAM wparam, LPARAM lpara
     case WM_COMMAND:
       if (LOWORD(wparam) >= kAppletBase) applets_(hwnd(), CPL_DBLCLK, LOWORD(wparam) - kAppletBase, 0);
       return 0;
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());
       return 0;

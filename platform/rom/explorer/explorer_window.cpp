@@ -53,6 +53,17 @@ bool ExplorerWindow::create(const std::u16string& command_line) {
   return true;
 }
 
+void ExplorerWindow::layout() {
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const int bottom = content_area(hwnd()).bottom;
+  MoveWindow(up_.hwnd(), client.right - 34, 2, 32, kHeaderHeight - 4, TRUE);
+  MoveWindow(folder_.hwnd(), 0, 0, client.right - 36, kHeaderHeight, TRUE);
+  MoveWindow(scroll_up_.hwnd(), client.right - kScrollWidth, kHeaderHeight, kScrollWidth, 30, TRUE);
+  MoveWindow(scroll_down_.hwnd(), client.right - kScrollWidth, bottom - 30, kScrollWidth, 30, TRUE);
+  show_rows();
+}
+
 int ExplorerWindow::visible_rows() const {
   const RECT client = content_area(hwnd());
   return std::max(1, static_cast<int>((client.bottom - kHeaderHeight) / kRowHeight));
@@ -131,6 +142,12 @@ LRESULT ExplorerWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DESTROY:
       SHChangeNotifyDeregister(hwnd());
+      return 0;
+    case WM_SIZE:
+      if (folder_.hwnd()) layout();
+      return 0;
+    case WM_SETTINGCHANGE:
+      fit_to_work_area(hwnd());
       return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd());

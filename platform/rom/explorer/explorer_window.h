@@ -34,6 +34,7 @@ class ExplorerWindow : public RomWindow {
   void on_destroyed() override { PostQuitMessage(0); }
 
  private:
+  void layout();
   void show_rows();
   void activate_row(std::size_t index);
   int visible_rows() const;

@@ -54,10 +54,20 @@ bool DesktopWindow::create() {
   LabelStyle line;
   line.format = DT_LEFT | DT_TOP | DT_WORDBREAK;
   items_.create(hwnd(), kItemsId, {8, 68, client.right - 8, 108}, u"No upcoming appointments\r\nNo active tasks", line);
+  layout();
   SetWindowPos(hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetTimer(hwnd(), kMinuteTimer, 60 * 1000, nullptr);
   refresh();
   return true;
+}
+
+void DesktopWindow::layout() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  MoveWindow(hwnd(), 0, kTaskBarHeight, w, h - kTaskBarHeight, TRUE);
+  MoveWindow(date_.hwnd(), 8, 10, w - 16, 24, TRUE);
+  MoveWindow(owner_.hwnd(), 8, 40, w - 16, 22, TRUE);
+  MoveWindow(items_.hwnd(), 8, 68, w - 16, 40, TRUE);
+  invalidate();
 }
 
 void DesktopWindow::refresh() {
@@ -74,6 +84,9 @@ LRESULT DesktopWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_TIMER:
       refresh();
+      return 0;
+    case WM_SETTINGCHANGE:
+      layout();
       return 0;
     case WM_COMMAND:
       if (LOWORD(wparam) == kDateId) launch(kControlPanelPath, u"cplmain.cpl,16,0");

@@ -17,6 +17,7 @@ class DesktopWindow : public RomWindow {
 
   bool create();
   void refresh();
+  void layout();
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -12,8 +12,16 @@ bool SipButtonWindow::create() {
       {kSipButtonTitle.data(), kSipButtonTitle.data(), WS_VISIBLE, WS_EX_TOPMOST | WS_EX_NOACTIVATE, r});
 }
 
+void SipButtonWindow::place() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  MoveWindow(hwnd(), (w - kWidth) / 2, h - kTaskBarHeight, kWidth, kTaskBarHeight, TRUE);
+}
+
 LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETTINGCHANGE:
+      place();
+      return 0;
     case WM_LBUTTONUP:
       panel_up_ = !panel_up_;
       invalidate();

@@ -11,6 +11,8 @@ class SipButtonWindow : public RomWindow {
   static constexpr int kWidth = 24;
 
   bool create();
+  // Centred on the bottom edge of the screen as it is turned now.
+  void place();
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;

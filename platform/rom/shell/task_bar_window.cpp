@@ -50,11 +50,22 @@ bool TaskBarWindow::create(HWND desktop) {
   bar.bold = false;
   bar.format = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
   clock_.create(hwnd(), kClockId, {width - kClockWidth, 0, width, kTaskBarHeight}, u"", bar);
+  layout();
   menu_.create();
   menu_.set_desktop(desktop);
   SetTimer(hwnd(), kRefreshTimer, 1000, nullptr);
   refresh();
   return true;
+}
+
+void TaskBarWindow::layout() {
+  // Full width at the top, whichever way the display is turned.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  MoveWindow(hwnd(), 0, 0, width, kTaskBarHeight, TRUE);
+  MoveWindow(title_.hwnd(), kTaskBarHeight + 2, 0, width - kClockWidth - kBatteryWidth - 4 - kTaskBarHeight - 2,
+             kTaskBarHeight, TRUE);
+  MoveWindow(clock_.hwnd(), width - kClockWidth, 0, kClockWidth, kTaskBarHeight, TRUE);
+  invalidate();
 }
 
 void TaskBarWindow::register_hot_keys() {
@@ -100,6 +111,9 @@ LRESULT TaskBarWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_TIMER:
       if (wparam == kRefreshTimer) refresh();
+      return 0;
+    case WM_SETTINGCHANGE:
+      layout();
       return 0;
     case WM_CLOSE:
       return 0;  // the shell's windows stay

@@ -26,6 +26,7 @@ class TaskBarWindow : public RomWindow {
   void on_paint(HDC dc, const RECT& client) override;
 
  private:
+  void layout();
   void register_hot_keys();
   void draw_battery(HDC dc, RECT area) const;
 

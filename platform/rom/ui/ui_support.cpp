@@ -37,6 +37,11 @@ RECT work_area() {
   return RECT{0, kTaskBarHeight, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+void fit_to_work_area(HWND window) {
+  const RECT r = work_area();
+  MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 RECT content_area(HWND window) {
   RECT r{};
   GetClientRect(window, &r);

@@ -25,6 +25,10 @@ inline constexpr int kMenuBarHeight = 26;
 RECT content_area(HWND window);
 void paint_menu_bar(HDC dc, const RECT& client);
 
+// Moves a program's main window over the work area of the screen as it
+// is now (after the display turned).
+void fit_to_work_area(HWND window);
+
 // A font of the calling process, made once: pixel height, bold or not.
 HFONT ui_font(int pixel_height, bool bold = false);
 
