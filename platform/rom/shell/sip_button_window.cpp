@@ -22,10 +22,6 @@ LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_SETTINGCHANGE:
       place();
       return 0;
-    case WM_LBUTTONUP:
-      panel_up_ = !panel_up_;
-      invalidate();
-      return 0;
     case WM_CLOSE:
       return 0;
     default:
@@ -34,7 +30,7 @@ LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 void SipButtonWindow::on_paint(HDC dc, const RECT& client) {
-  HBRUSH bar = CreateSolidBrush(panel_up_ ? RGB(60, 100, 190) : RGB(20, 50, 120));
+  HBRUSH bar = CreateSolidBrush(RGB(20, 50, 120));
   FillRect(dc, &client, bar);
   DeleteObject(bar);
   if (HICON icon = painted_hicon("keyboard"))

@@ -1,5 +1,5 @@
 // The input-panel button, a small window titled "MS_SIPBUTTON" in the
-// bottom bar: a tap shows or hides the input panel.
+// bottom bar, where programs and the shell services look for it.
 #pragma once
 
 #include "rom/ui/rom_window.h"
@@ -17,9 +17,6 @@ class SipButtonWindow : public RomWindow {
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void on_paint(HDC dc, const RECT& client) override;
-
- private:
-  bool panel_up_ = false;
 };
 
 }  // namespace kp::rom
