@@ -16,19 +16,19 @@ RomWindow::~RomWindow() {
   if (std::uncaught_exceptions() == 0) DestroyWindow(hwnd_);
 }
 
-bool RomWindow::create(const WindowSpec& spec) {
+bool RomWindow::create(const WindowParams& params) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSW existing{};
-  if (!GetClassInfoW(instance, spec.class_name, &existing)) {
+  if (!GetClassInfoW(instance, params.class_name, &existing)) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &RomWindow::proc;
     wc.hInstance = instance;
-    wc.lpszClassName = spec.class_name;
+    wc.lpszClassName = params.class_name;
     if (!RegisterClassW(&wc)) return false;
   }
-  const RECT& r = spec.rect;
-  return CreateWindowExW(spec.ex_style, spec.class_name, spec.title, spec.style, r.left, r.top, r.right - r.left,
-                         r.bottom - r.top, spec.parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(spec.id)),
+  const RECT& r = params.rect;
+  return CreateWindowExW(params.ex_style, params.class_name, params.title, params.style, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, params.parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(params.id)),
                          instance, this) != nullptr;
 }
 

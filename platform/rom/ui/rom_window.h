@@ -10,7 +10,7 @@
 
 namespace kp::rom {
 
-struct WindowSpec {
+struct WindowParams {
   const WCHAR* class_name = u"";
   const WCHAR* title = u"";
   DWORD style = WS_VISIBLE;
@@ -29,7 +29,7 @@ class RomWindow {
 
   // Registers the class for this process when needed and creates the
   // window. False when the window could not be made.
-  bool create(const WindowSpec& spec);
+  bool create(const WindowParams& params);
   HWND hwnd() const { return hwnd_; }
   void invalidate() const;
 
