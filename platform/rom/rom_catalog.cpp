@@ -5,6 +5,8 @@
 
 #include "base/text.h"
 #include "ce/user.h"
+#include "gdi/icon.h"
+#include "gdi/surface.h"
 #include "kernel/kernel.h"
 #include "kernel/module_loader.h"
 #include "rom/icons/icon_data.h"
@@ -109,6 +111,30 @@ std::span<const IconImage> rom_resource_icon(HINSTANCE instance, int id) {
     return bytes ? rom_program_icon(rom_program_of_stub(*bytes)) : std::span<const IconImage>{};
   }
   return {};
+}
+
+std::span<const IconImage> rom_file_icon(storage::Storage& storage, std::u16string_view path) {
+  const auto slash = path.rfind(u'\\');
+  if (text::equal_nocase(path.substr(slash == std::u16string_view::npos ? 0 : slash + 1), u"cplmain.cpl"))
+    return painted_icon("gear");
+  const auto bytes = storage.read_file(path);
+  return bytes ? rom_program_icon(rom_program_of_stub(*bytes)) : std::span<const IconImage>{};
+}
+
+std::shared_ptr<gdi::Icon> make_icon_object(std::span<const IconImage> images) {
+  if (images.empty()) return nullptr;
+  auto icon = std::make_shared<gdi::Icon>();
+  // The large image first: it is the icon's natural size.
+  for (auto it = images.rbegin(); it != images.rend(); ++it) {
+    auto surface = std::make_shared<gdi::Surface>(it->size, it->size);
+    surface->flush();
+    for (int y = 0; y < it->size; ++y)
+      for (int x = 0; x < it->size; ++x)
+        surface->row(y)[x] = gdi::premultiply(it->argb[static_cast<std::size_t>(y * it->size + x)]);
+    surface->mark_dirty();
+    icon->add_image(std::move(surface));
+  }
+  return icon;
 }
 
 std::string_view program_picture(std::u16string_view program_or_path) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class Kernel;
 }
 namespace kp::storage {
 class Storage;
+}
+namespace kp::gdi {
+class Icon;
 }
 
 namespace kp::rom {
@@ -76,6 +80,13 @@ inline constexpr int kProgramIconId = 128;
 // handle): its 16 and 32 pixel images, or empty when `instance` is no ROM
 // program or has no such icon. For LoadIcon and the shell's file icons.
 std::span<const IconImage> rom_resource_icon(HINSTANCE instance, int id);
+
+// The icon of a ROM file by its path: a program stub's own icon, the
+// control panel's picture for cplmain.cpl; empty for anything else. For
+// the shell's file icons (SHGetFileInfo). Called with the baton.
+std::span<const IconImage> rom_file_icon(storage::Storage& storage, std::u16string_view path);
+// The same images as a drawing-room icon, large image first; null for none.
+std::shared_ptr<gdi::Icon> make_icon_object(std::span<const IconImage> images);
 
 // The ROM program a stub file names ("calc" for "KPROM calc\n..."); empty
 // when the bytes are not a ROM stub. For file icons of ROM programs.

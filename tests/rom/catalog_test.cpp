@@ -136,6 +136,36 @@ TEST_F(Catalog, AProgramsIcon128IsItsOwnPicture) {
   });
 }
 
+TEST_F(Catalog, FileIconsOfRomFiles) {
+  write(u"\\Program Files\\Tool\\tool.exe", "KPROM app\ntitle=Tool\n");
+  write(u"\\My Documents\\a.txt", "text");
+  outside([&] {
+    auto& storage = device().storage();
+    EXPECT_EQ(kp::rom::rom_file_icon(storage, u"\\windows\\CALC.EXE").data(), kp::rom::rom_program_icon(u"calc").data());
+    EXPECT_EQ(kp::rom::rom_file_icon(storage, u"\\Program Files\\Tool\\tool.exe").data(),
+              kp::rom::rom_program_icon(u"app").data());
+    EXPECT_FALSE(kp::rom::rom_file_icon(storage, u"\\Windows\\cplmain.cpl").empty());
+    EXPECT_TRUE(kp::rom::rom_file_icon(storage, u"\\My Documents\\a.txt").empty());
+    EXPECT_TRUE(kp::rom::rom_file_icon(storage, u"\\Windows\\missing.exe").empty());
+
+    const auto icon = kp::rom::make_icon_object(kp::rom::rom_program_icon(u"calc"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 32);
+    ASSERT_EQ(icon->images().size(), 2u);
+    const auto* small = icon->nearest(16, 16);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 16);
+    // A pixel of the picture survives the trip (opaque, so premultiplying keeps it).
+    const auto& image = kp::rom::rom_program_icon(u"calc")[0];
+    for (int i = 0; i < 16 * 16; ++i) {
+      if ((image.argb[static_cast<std::size_t>(i)] >> 24) != 0xFF) continue;
+      EXPECT_EQ(small->pixel(i % 16, i / 16), image.argb[static_cast<std::size_t>(i)]);
+      break;
+    }
+    EXPECT_FALSE(kp::rom::make_icon_object({}));
+  });
+}
+
 TEST_F(Catalog, AnImageWithoutTheRomSaysSo) {
   outside([&] {
     device().storage().remove(kp::rom::kShellPath);
