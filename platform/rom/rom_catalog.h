@@ -38,9 +38,13 @@ inline constexpr std::u16string_view kBrowserPath = u"\\Windows\\iexplore.exe";
 inline constexpr std::u16string_view kWordPath = u"\\Windows\\pword.exe";
 inline constexpr std::u16string_view kControlPanelPath = u"\\Windows\\ctlpnl.exe";
 // The package installer for CAB files; its command line is the CAB's path,
-// quoted or not.
+// quoted or not. For a whole cabinet (installer/cabinet.h makes them) it
+// records HKLM\Software\Apps\<file name up to its first "."> "Instl" = 1;
+// it unpacks nothing.
 inline constexpr std::u16string_view kInstallerPath = u"\\Windows\\wceload.exe";
-// The ROM program behind stubs "KPROM app\ntitle=...\n": a window with that title.
+// The ROM program behind stubs "KPROM app\ntitle=...\n[class=...\n]": a
+// window with that title (and class), for programs the ROM does not have,
+// such as "Power.exe" with title=Power Property.
 inline constexpr std::u16string_view kGenericAppProgram = u"app";
 
 // Window classes and titles of the standard shell that other rooms look for.
