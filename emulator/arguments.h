@@ -1,0 +1,50 @@
+// The words of one command after its name: options (--name, --name VALUE,
+// --name=VALUE) and positional words, checked against what the command takes.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kp::emulator {
+
+struct OptionSpec {
+  std::string_view name;  // with the dashes: "--json"
+  bool takes_value = false;
+  bool repeatable = false;
+};
+
+inline constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+
+struct ArgSpec {
+  std::vector<OptionSpec> options;
+  std::size_t min_positional = 0;
+  std::size_t max_positional = 0;
+};
+
+class Arguments {
+ public:
+  // Every command also takes --image DIR and --help.
+  static std::variant<Arguments, std::string> parse(const ArgSpec& spec, std::span<const std::string> words);
+
+  bool help() const { return help_; }
+  bool flag(std::string_view name) const { return values_.count(std::string(name)) != 0; }
+  std::optional<std::string> value(std::string_view name) const;
+  std::vector<std::string> values(std::string_view name) const;
+  const std::vector<std::string>& positional() const { return positional_; }
+  const std::string& at(std::size_t i) const { return positional_.at(i); }
+  std::size_t count() const { return positional_.size(); }
+
+ private:
+  bool help_ = false;
+  std::map<std::string, std::vector<std::string>> values_;
+  std::vector<std::string> positional_;
+};
+
+}  // namespace kp::emulator

@@ -1,0 +1,39 @@
+// One kdevice command: how it is written, what it takes, and the code that
+// carries it out in the device process (and, for host files, in the client).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "arguments.h"
+#include "reply.h"
+
+namespace kp::emulator {
+
+class DeviceSession;
+
+struct Command {
+  std::string name;
+  std::string synopsis;  // "push HOSTFILE DEVICEPATH"
+  std::string overview_synopsis;  // a shorter one for the overview, when the synopsis is long
+  std::string summary;   // one line for the overview
+  std::string details;   // the rest of `kdevice NAME --help`
+  ArgSpec spec;
+
+  // Checks the words beyond their count; returns the reason they are wrong.
+  std::function<std::optional<std::string>(const Arguments&)> check;
+
+  // Runs in the device process.
+  std::function<Reply(DeviceSession&, const Arguments&, const std::string& payload)> run;
+
+  // In the client: bytes to send along (a host file), or a reason to stop.
+  std::function<std::optional<std::string>(const Arguments&, std::string& payload)> prepare;
+  // In the client: what to do with the bytes that came back.
+  std::function<std::optional<std::string>(const Arguments&, const Reply&)> finish;
+
+  // A command that runs in the calling process instead of on a device (start).
+  std::function<int(const Arguments&)> local;
+};
+
+}  // namespace kp::emulator

@@ -1,0 +1,69 @@
+#include "device_host.h"
+
+#include <stdexcept>
+
+namespace kp::emulator {
+
+DeviceHost::DeviceHost(const StartOptions& options, const CommandTable& commands)
+    : commands_(commands),
+      image_(options.image.path()),
+      simulated_(options.device.mode == kernel::TimeMode::Simulated) {
+  // Refused rather than ignored: a device that silently lacks what was asked
+  // for would make a test or a deployment check pass for the wrong reason.
+  if (!options.forwards.empty()) throw std::runtime_error("--forward: this device has no network yet");
+  if (options.screen == Orientation::Landscape)
+    throw std::runtime_error("--screen landscape: this device has no screen yet");
+  device_ = std::make_unique<Device>(options.device);
+  device_->run_until_idle();
+}
+
+DeviceHost::~DeviceHost() { shut_down(); }
+
+Reply DeviceHost::handle(const Request& request) {
+  std::lock_guard lock(request_mutex_);
+  if (shut_down_ || stop_requested()) return Reply::fail("the device is stopping");
+  const Command* c = commands_.find(request.command);
+  if (!c || !c->run) return Reply::usage("unknown command '" + request.command + "'");
+  auto parsed = Arguments::parse(c->spec, request.args);
+  if (auto* error = std::get_if<std::string>(&parsed))
+    return Reply::usage(*error + " (" + CommandTable::usage_of(*c) + ")");
+  const Arguments& args = std::get<Arguments>(parsed);
+  if (args.help()) return Reply::ok(CommandTable::help_of(*c));
+  if (c->check)
+    if (auto error = c->check(args)) return Reply::usage(*error);
+  try {
+    return c->run(*this, args, request.payload);
+  } catch (const std::exception& e) {
+    return Reply::fail(request.command + " failed inside the device: " + e.what());
+  }
+}
+
+void DeviceHost::on_device(const std::function<void()>& fn) {
+  device_->with_baton(fn);
+  if (simulated_) device_->run_until_idle();
+}
+
+bool DeviceHost::stop_requested() const {
+  std::lock_guard lock(stop_mutex_);
+  return stop_requested_;
+}
+
+void DeviceHost::request_stop() {
+  std::lock_guard lock(stop_mutex_);
+  stop_requested_ = true;
+  stop_cv_.notify_all();
+}
+
+void DeviceHost::wait_for_stop() {
+  std::unique_lock lock(stop_mutex_);
+  stop_cv_.wait(lock, [&] { return stop_requested_; });
+}
+
+void DeviceHost::shut_down() {
+  std::lock_guard lock(request_mutex_);
+  if (shut_down_) return;
+  shut_down_ = true;
+  device_.reset();
+}
+
+}  // namespace kp::emulator
