@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/text.h"
+#include "command_table.h"
+#include "device_host.h"
+#include "support/folder_store.h"
+
+namespace kp::emulator {
+namespace {
+
+// A simulated device host with programs placed straight into the kernel's
+// executable store.
+class HostFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { make(kernel::TimeMode::Simulated); }
+
+  void make(kernel::TimeMode mode) {
+    host_.reset();
+    StartOptions o;
+    o.image = ImageFolder(dir_.path() / "image");
+    o.device.image = o.image.path();
+    o.device.mode = mode;
+    o.device.initial_wall_ticks = 133'000'000'000'000'000ull;
+    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard());
+    host_->device().kernel().set_store(&store_);
+  }
+
+  void add_program(const std::u16string& name, std::function<int(const std::u16string&)> body) {
+    host_->device().kernel().add_rom_program(name, [body](HINSTANCE, const std::u16string& cmd) { return body(cmd); });
+    store_.put_rom_stub(u"\\Windows\\" + name + u".exe", text::to_utf8(name));
+  }
+
+  Reply ask(std::vector<std::string> words, std::string payload = {}) {
+    Request r{words.at(0), {words.begin() + 1, words.end()}, std::move(payload)};
+    return host_->handle(r);
+  }
+
+  static void sleep_ms(DWORD ms) { kernel::current_kernel().sleep(ms); }
+
+  ktest::TempDir dir_;
+  ktest::FolderStore store_{dir_.path() / "store"};
+  std::unique_ptr<DeviceHost> host_;
+};
+
+TEST_F(HostFixture, RunListsAndKillsAProcess) {
+  std::u16string seen_cmd;
+  bool unwound = false;
+  add_program(u"sleeper", [&](const std::u16string& cmd) {
+    seen_cmd = cmd;
+    struct Witness {
+      bool& flag;
+      ~Witness() { flag = true; }
+    } w{unwound};
+    sleep_ms(INFINITE);
+    return 0;
+  });
+
+  Reply started = ask({"run", "sleeper", "two words", "say \"hi\"", "-x"});
+  ASSERT_EQ(started.status, 0) << started.error;
+  const std::string pid = started.out.substr(0, started.out.size() - 1);
+  EXPECT_EQ(seen_cmd, u"\"two words\" \"say \\\"hi\\\"\" -x");
+
+  auto listed = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()), pid);
+  EXPECT_EQ(listed[0]["module"], "\\Windows\\sleeper.exe");
+  EXPECT_NE(ask({"ps"}).out.find("\\Windows\\sleeper.exe"), std::string::npos);
+
+  Reply killed = ask({"kill", pid});
+  ASSERT_EQ(killed.status, 0) << killed.error;
+  EXPECT_TRUE(unwound);
+  EXPECT_EQ(nlohmann::json::parse(ask({"ps", "--json"}).out).size(), 0u);
+
+  Reply again = ask({"kill", pid});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.error.find("no process " + pid), std::string::npos);
+}
+
+TEST_F(HostFixture, RunOfAMissingProgramNamesThePath) {
+  Reply r = ask({"run", "\\Program Files\\nothing.exe"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("\\Program Files\\nothing.exe"), std::string::npos) << r.error;
+}
+
+TEST_F(HostFixture, AdvanceFiresEveryTimerOnTheWayAndMovesTheClock) {
+  int ticks = 0;
+  add_program(u"ticker", [&](const std::u16string&) -> int {
+    for (;;) {
+      sleep_ms(1000);
+      ++ticks;
+    }
+  });
+  ASSERT_EQ(ask({"run", "ticker"}).status, 0);
+  const std::string before = ask({"time"}).out;
+  ASSERT_EQ(ask({"advance", "10s"}).status, 0);
+  EXPECT_EQ(ticks, 10);
+  ASSERT_EQ(ask({"advance", "1m500ms"}).status, 0);
+  EXPECT_EQ(ticks, 70);
+  // The device started at 2022-06-18T04:26:40Z.
+  EXPECT_EQ(before.substr(0, 30), "utc   2022-06-18T04:26:40.000Z");
+  EXPECT_EQ(ask({"time"}).out.substr(0, 30), "utc   2022-06-18T04:27:50.500Z");
+}
+
+TEST_F(HostFixture, TimeSetMovesTheWallClockOnly) {
+  ASSERT_EQ(ask({"time", "set", "2030-01-02T03:04:05+01:00"}).status, 0);
+  const std::string shown = ask({"time"}).out;
+  EXPECT_EQ(shown,
+            "utc   2030-01-02T02:04:05.000Z\n"
+            "local 2030-01-02T02:04:05.000+00:00\n");
+}
+
+TEST_F(HostFixture, BadWordsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"advance", "soon"}, {"advance"},         {"kill", "x1"},        {"time", "set"},
+      {"time", "set", "never"}, {"ps", "--bogus"}, {"nonsense"},       {"start"},  // start runs only locally
+  };
+  for (const auto& words : cases) {
+    Reply r = ask(words);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_FALSE(r.error.empty()) << words[0];
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
+TEST_F(HostFixture, AdvanceIsRefusedInLiveTime) {
+  make(kernel::TimeMode::Live);
+  Reply r = ask({"advance", "1s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("--sim"), std::string::npos);
+}
+
+TEST_F(HostFixture, StopIsAnsweredAfterTheDeviceStoppedAndRefusesWhatFollows) {
+  bool unwound = false;
+  add_program(u"sleeper", [&](const std::u16string&) {
+    struct Witness {
+      bool& flag;
+      ~Witness() { flag = true; }
+    } w{unwound};
+    sleep_ms(INFINITE);
+    return 0;
+  });
+  ASSERT_EQ(ask({"run", "sleeper"}).status, 0);
+  Reply r = ask({"stop"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.after_stop);
+  EXPECT_TRUE(host_->stop_requested());
+  EXPECT_EQ(ask({"ps"}).status, 1);
+  host_->shut_down();
+  EXPECT_TRUE(unwound);
+}
+
+}  // namespace
+}  // namespace kp::emulator

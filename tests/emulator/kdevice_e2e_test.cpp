@@ -1,0 +1,170 @@
+// Drives the kdevice program itself, as a user's script does.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/folder_store.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome kdevice(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  std::string program = KDEVICE_BINARY;
+  argv.push_back(program.data());
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  posix_spawn_file_actions_addclose(&fa, err[0]);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(out[1]);
+  ::close(err[1]);
+  Outcome r;
+  if (rc != 0) return r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && ::poll(fds, 2, 30000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) ::close(f.fd);
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  return r;
+}
+
+// One line on stderr, starting with the program's name.
+void expect_one_line_error(const Outcome& r, int status, const std::string& says) {
+  EXPECT_EQ(r.status, status) << r.err;
+  EXPECT_EQ(r.err.rfind("kdevice: ", 0), 0u) << r.err;
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+}
+
+class Kdevice : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // A failed test must not leave a device running.
+    if (std::filesystem::exists(image() + "/kdevice.sock")) kdevice({"stop", "--image", image()});
+  }
+  std::string image() const { return (dir_.path() / "image").string(); }
+
+  ktest::TempDir dir_;
+};
+
+TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
+  Outcome started = kdevice({"start", "--headless", "--sim", "--detach", "--image", image()});
+  ASSERT_EQ(started.status, 0) << started.err;
+  EXPECT_EQ(started.out, image() + "/kdevice.sock\n");
+
+  Outcome again = kdevice({"start", "--headless", "--sim", "--detach", "--image", image()});
+  expect_one_line_error(again, 1, "already running");
+
+  Outcome ps = kdevice({"ps", "--json", "--image", image()});
+  ASSERT_EQ(ps.status, 0) << ps.err;
+  EXPECT_TRUE(nlohmann::json::parse(ps.out).is_array()) << ps.out;
+
+  ASSERT_EQ(kdevice({"time", "set", "2024-05-01T12:00:00Z", "--image", image()}).status, 0);
+  Outcome advanced = kdevice({"--image", image(), "advance", "1h30m"});
+  ASSERT_EQ(advanced.status, 0) << advanced.err;
+  Outcome time = kdevice({"time", "--image", image()});
+  ASSERT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.out.substr(0, 30), "utc   2024-05-01T13:30:00.000Z");
+
+  expect_one_line_error(kdevice({"kill", "12345", "--image", image()}), 1, "no process 12345");
+  expect_one_line_error(kdevice({"run", "\\Windows\\absent.exe", "--image", image()}), 1, "\\Windows\\absent.exe");
+
+  Outcome stopped = kdevice({"stop", "--image", image()});
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  // Answered only once the device is gone: nothing listens any more, and
+  // the image can be started again at once.
+  EXPECT_FALSE(std::filesystem::exists(image() + "/kdevice.sock"));
+  expect_one_line_error(kdevice({"ps", "--image", image()}), 1, "no device is running for image " + image());
+  Outcome restarted = kdevice({"start", "--headless", "--sim", "--detach", "--image", image()});
+  ASSERT_EQ(restarted.status, 0) << restarted.err;
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
+TEST_F(Kdevice, LiveDeviceRefusesAdvance) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--detach", "--image", image()}).status, 0);
+  expect_one_line_error(kdevice({"advance", "1s", "--image", image()}), 1, "--sim");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
+TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::string missing = (dir_.path() / "no-such-image").string();
+  const Case cases[] = {
+      {{}, 2, ""},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"advance", "--image", missing}, 2, "missing arguments"},
+      {{"advance", "soon", "--image", missing}, 2, "not a duration"},
+      {{"kill", "pid", "--image", missing}, 2, "not a process id"},
+      {{"time", "set", "noon", "--image", missing}, 2, "not a date and time"},
+      {{"ps", "--all", "--image", missing}, 2, "unknown option --all"},
+      {{"start", "--os", "9.9", "--image", missing}, 2, "--os takes"},
+      {{"start", "--forward", "x", "--image", missing}, 2, "--forward takes"},
+      {{"ps", "--image", missing}, 1, "no device is running for image " + missing},
+      {{"stop", "--image", missing}, 1, "no device is running"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = kdevice(c.args);
+    if (c.args.empty()) {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find("usage: kdevice"), std::string::npos);
+      continue;
+    }
+    SCOPED_TRACE(c.args[0]);
+    expect_one_line_error(r, c.status, c.says);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "only start may create an image";
+}
+
+TEST_F(Kdevice, HelpDescribesEveryCommand) {
+  Outcome overview = kdevice({"--help"});
+  ASSERT_EQ(overview.status, 0);
+  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance"}) {
+    EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    Outcome one = kdevice({name, "--help"});
+    EXPECT_EQ(one.status, 0) << name;
+    EXPECT_EQ(one.out.rfind(std::string("usage: kdevice ") + name, 0), 0u) << one.out;
+  }
+}
+
+}  // namespace
