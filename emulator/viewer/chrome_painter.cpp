@@ -49,6 +49,7 @@ void label(cairo_t* cr, const Rect& r, const std::string& text, Rgb colour, doub
 }
 
 void button(cairo_t* cr, const Rect& r, double s, bool pressed, bool round) {
+  cairo_new_path(cr);
   if (round) {
     cairo_arc(cr, r.x + r.w / 2.0, r.y + r.h / 2.0, r.w / 2.0, 0, 2 * M_PI);
   } else {
@@ -96,6 +97,7 @@ void paint_dpad(cairo_t* cr, const ViewerLayout& layout, const ChromeState& stat
     set(cr, state.pressed == a.c ? kButtonPressed : (state.has_input ? kLabel : kDimLabel));
     arrow(cr, cx + a.dx * r * 0.66, cy + a.dy * r * 0.66, r * 0.16, a.angle);
   }
+  cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r / 3.0, 0, 2 * M_PI);
   set(cr, state.pressed == Control::Action ? kButtonPressed : kCase);
   cairo_fill_preserve(cr);
@@ -159,7 +161,7 @@ void ChromePainter::paint(const ViewerLayout& layout, const ChromeState& state, 
   const Rect down = layout.rect_of(Control::BatteryDown), up = layout.rect_of(Control::BatteryUp);
   const Rect level{down.x + down.w, down.y, up.x - down.x - down.w, down.h};
   label(cr, level,
-        !live ? "Battery" : st.battery_percent ? std::to_string(*st.battery_percent) + "%" : "Battery ?", text,
+        !live ? "Battery" : st.battery_percent ? "Battery " + std::to_string(*st.battery_percent) + "%" : "Battery ?", text,
         9 * s);
   panel_button(Control::Card, live ? (st.card_inserted ? "Card: in" : "Card: out") : "Card",
                live && st.card_inserted);
