@@ -343,7 +343,7 @@ void Kernel::release_mutexes_of(Thread& t) {
 void Kernel::unwind_if_terminated(WaitResult r) {
   if (r != WaitResult::Terminated) return;
   Thread* t = current_thread();
-  if (!t || std::uncaught_exceptions() > 0 || t->process()->ending()) return;
+  if (!t || std::uncaught_exceptions() > 0) return;
   throw ThreadTerminated{t->process()->exit_code()};
 }
 

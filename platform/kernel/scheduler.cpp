@@ -9,6 +9,10 @@ namespace kp::kernel {
 
 namespace {
 thread_local Thread* t_current = nullptr;
+// Busy-wait budget before a waiting thread sleeps in the futex: pauses, then
+// yields so that an oversubscribed host still runs the baton holder.
+constexpr int kSpinPauses = 2000;
+constexpr int kSpinYields = 200;
 }
 
 Thread* current_thread() { return t_current; }
@@ -149,6 +153,11 @@ void Scheduler::release_due_timers_locked() {
 
 void Scheduler::dispatch_locked() {
   release_due_timers_locked();
+  if (ready_.empty() && external_waiting_ == 0 && advance_target_ >= 0 && !timed_order_.empty() &&
+      timed_order_.begin()->first <= advance_target_) {
+    sim_now_ = std::max(sim_now_, timed_order_.begin()->first);
+    release_due_timers_locked();
+  }
   if (external_waiting_ > 0) {
     running_ = nullptr;
     external_granted_ = true;
@@ -165,7 +174,7 @@ void Scheduler::dispatch_locked() {
     ready_.erase(it);
     next->state_ = Thread::State::Running;
     running_ = next;
-    next->cv_.notify_one();
+    hand_baton(*next);
     return;
   }
   running_ = nullptr;
@@ -173,8 +182,35 @@ void Scheduler::dispatch_locked() {
   clock_cv_.notify_all();
 }
 
+void Scheduler::hand_baton(Thread& t) {
+  t.go_.store(1, std::memory_order_release);
+  t.go_.notify_one();
+}
+
 void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self) {
-  self.cv_.wait(lock, [&] { return running_ == &self || stopping_; });
+  if (running_ == &self || stopping_) {
+    self.go_.store(0, std::memory_order_relaxed);
+    return;
+  }
+  lock.unlock();
+  // A handoff usually comes back within microseconds (a sent message's reply,
+  // a ping-pong); spinning first saves the futex round trip.
+  bool got = false;
+  for (int i = 0; i < kSpinPauses + kSpinYields && !got; ++i) {
+    got = self.go_.load(std::memory_order_acquire) != 0;
+    if (got) break;
+    if (i < kSpinPauses) {
+      __builtin_ia32_pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  while (!got) {
+    self.go_.wait(0, std::memory_order_acquire);
+    got = self.go_.load(std::memory_order_acquire) != 0;
+  }
+  self.go_.store(0, std::memory_order_relaxed);
+  lock.lock();
 }
 
 bool Scheduler::idle_locked() const {
@@ -214,16 +250,13 @@ void Scheduler::advance(std::chrono::nanoseconds d) {
   std::unique_lock lock(m_);
   idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
   const std::int64_t target = sim_now_ + d.count();
-  while (!stopping_) {
-    if (!timed_order_.empty() && timed_order_.begin()->first <= target) {
-      sim_now_ = std::max(sim_now_, timed_order_.begin()->first);
-    } else {
-      sim_now_ = target;
-    }
-    dispatch_locked();
-    idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
-    if (sim_now_ >= target && (timed_order_.empty() || timed_order_.begin()->first > target)) break;
-  }
+  advance_target_ = target;
+  dispatch_locked();
+  idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
+  advance_target_ = -1;
+  sim_now_ = std::max(sim_now_, target);
+  dispatch_locked();
+  idle_cv_.wait(lock, [&] { return stopping_ || idle_locked(); });
 }
 
 void Scheduler::poke() {
@@ -257,7 +290,7 @@ void Scheduler::shutdown() {
     std::lock_guard lock(m_);
     if (stopping_ && threads_.empty() && !clock_thread_.joinable()) return;
     stopping_ = true;
-    for (auto& t : threads_) t->cv_.notify_all();
+    for (auto& t : threads_) hand_baton(*t);
     idle_cv_.notify_all();
     external_cv_.notify_all();
     clock_cv_.notify_all();

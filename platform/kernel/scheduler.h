@@ -90,6 +90,7 @@ class Scheduler {
   // Hands the baton to the next claimant; `running_` becomes null when none.
   void dispatch_locked();
   void wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self);
+  static void hand_baton(Thread& t);
   bool idle_locked() const;
   void clock_loop();
   std::int64_t host_now_ns() const;
@@ -113,6 +114,9 @@ class Scheduler {
   std::uint64_t seq_ = 0;
 
   std::int64_t sim_now_ = 0;
+  // While advance() runs, the last thread to block moves time on itself, so
+  // a simulated hour needs no round trip through the caller per deadline.
+  std::int64_t advance_target_ = -1;
   std::chrono::steady_clock::time_point live_start_;
 
   std::vector<std::shared_ptr<Thread>> threads_;

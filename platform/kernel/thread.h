@@ -1,7 +1,7 @@
 // A device thread: a host thread that runs only while it holds the baton.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +52,8 @@ class Thread : public Waitable {
   std::int64_t deadline_ = -1;
   std::uint64_t timed_seq_ = 0;
   std::vector<Waitable*> waiting_on_;
-  std::condition_variable cv_;
+  // Set when the thread is handed the baton; it waits on it spinning briefly, then in the futex.
+  std::atomic<std::uint32_t> go_{0};
   std::thread host_;
 };
 

@@ -64,13 +64,11 @@ void BM_BatonHandoff(benchmark::State& state) {
     rounds_wanted = target;
     while (rounds_done.load() < target) std::this_thread::yield();
   }
-  // Each iteration is 1000 round trips = 2000 handoffs.
-  state.counters["handoff_us"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 2000, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
-  state.counters["handoff_us"] = benchmark::Counter(state.counters["handoff_us"].value * 1e6);
+  // Each iteration is 1000 round trips = 2000 handoffs; the time per
+  // iteration in microseconds divided by 2000 is one handoff.
+  state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_BatonHandoff)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BatonHandoff)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A simulated hour of a device with threads waking every 500 ms, 1 s and 30 s.
 void BM_SimulatedHour(benchmark::State& state) {
