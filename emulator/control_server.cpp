@@ -60,9 +60,12 @@ void ControlServer::serve(Connection& c) {
     }
     Reply reply = host_.handle(*request);
     if (reply.after_stop) {
-      std::lock_guard lock(m_);
-      c.deferred = std::move(reply);
-      c.waiting_for_stop = true;
+      {
+        std::lock_guard lock(m_);
+        c.deferred = std::move(reply);
+        c.waiting_for_stop = true;
+      }
+      host_.request_stop();
       break;
     }
     if (!ch.send_reply(reply)) break;

@@ -30,8 +30,9 @@ int start(const Arguments& a) {
   });
 }
 
-Reply stop(DeviceSession& s, const Arguments&, const std::string&) {
-  s.request_stop();
+// The control server stops the device once it has set this answer aside, so
+// that the answer cannot be lost in the stop.
+Reply stop(DeviceSession&, const Arguments&, const std::string&) {
   Reply r = Reply::ok();
   r.after_stop = true;
   return r;

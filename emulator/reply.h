@@ -12,7 +12,7 @@ struct Reply {
   std::string out;
   std::string error;
   std::string payload;
-  // Sent only once the device has stopped (the answer to `stop`).
+  // Asks for the device to stop; sent only once it has (the answer to `stop`).
   bool after_stop = false;
 
   static Reply ok(std::string out = {}) { return Reply{0, std::move(out), {}, {}, false}; }
