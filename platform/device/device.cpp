@@ -12,9 +12,15 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   ks.module_cache = options_.image / ".modules";
   kernel_ = std::make_unique<kernel::Kernel>(std::move(ks));
   kernel_->set_owner(this);
+  registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
+  sound_ = std::make_unique<sound::Sound>(*kernel_);
 }
 
-Device::~Device() { kernel_->terminate_all(); }
+Device::~Device() {
+  kernel_->terminate_all();
+  sound_.reset();
+  registry_.reset();
+}
 
 Device& current_device() { return *static_cast<Device*>(kernel::current_kernel().owner()); }
 

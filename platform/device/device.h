@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "kernel/kernel.h"
+#include "registry/registry.h"
+#include "sound/sound.h"
 
 namespace kp {
 
@@ -27,6 +29,8 @@ class Device {
 
   const DeviceOptions& options() const { return options_; }
   kernel::Kernel& kernel() { return *kernel_; }
+  registry::Registry& registry() { return *registry_; }
+  sound::Sound& sound() { return *sound_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -35,7 +39,10 @@ class Device {
 
  private:
   DeviceOptions options_;
+  // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
+  std::unique_ptr<registry::Registry> registry_;
+  std::unique_ptr<sound::Sound> sound_;
 };
 
 // The device the calling code runs on or acts on.

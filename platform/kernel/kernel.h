@@ -64,6 +64,7 @@ class Kernel {
   ModuleLoader& modules() { return modules_; }
 
   void set_store(ExecutableStore* store) { store_ = store; }
+  ExecutableStore* store() const { return store_; }
   // The object that composes the device.
   void set_owner(void* owner) { owner_ = owner; }
   void* owner() const { return owner_; }
