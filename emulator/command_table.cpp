@@ -10,6 +10,8 @@ const CommandTable& CommandTable::standard() {
     add_device_commands(t);
     add_process_commands(t);
     add_time_commands(t);
+    add_registry_commands(t);
+    add_status_commands(t);
     return t;
   }();
   return table;

@@ -1,5 +1,6 @@
 #include "device_host.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kp::emulator {
@@ -63,6 +64,13 @@ void DeviceHost::shut_down() {
   std::lock_guard lock(request_mutex_);
   if (shut_down_) return;
   shut_down_ = true;
+  // The programs end first: what they write on the way out belongs in the
+  // image. Every change is written through; flushing retries a failed write.
+  device_->kernel().terminate_all();
+  LONG flushed = ERROR_SUCCESS;
+  device_->with_baton([&] { flushed = device_->registry().flush(); });
+  if (flushed != ERROR_SUCCESS)
+    std::fprintf(stderr, "kdevice: the registry could not be written (error %ld)\n", static_cast<long>(flushed));
   device_.reset();
 }
 

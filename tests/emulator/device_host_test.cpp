@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "command_table.h"
 #include "device_host.h"
+#include "ce/sound.h"
 #include "support/folder_store.h"
 
 namespace kp::emulator {
@@ -149,6 +150,69 @@ TEST_F(HostFixture, StopEndsEveryProgramAndRefusesWhatFollows) {
   EXPECT_EQ(ask({"ps"}).status, 1);
   host_->shut_down();
   EXPECT_TRUE(unwound);
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, RegistryValuesAreReadAndWrittenByPath) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string out;  // or the start of the error
+  };
+  const Case cases[] = {
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "dword", "0x2A"}, 0, ""},
+      {{"reg", "get", "HKCU\\Software\\Kv", "count"}, 0, "42\n"},  // names ignore case
+      {{"reg", "set", "HKEY_CURRENT_USER\\Software\\Kv", "Name", "sz", "caf\xc3\xa9 au lait"}, 0, ""},
+      {{"reg", "get", "HKCU\\Software\\Kv", "Name"}, 0, "caf\xc3\xa9 au lait\n"},
+      {{"reg", "get", "HKCU\\Software\\Kv"}, 0, "Count\tdword\t42\nName\tsz\tcaf\xc3\xa9 au lait\n"},
+      {{"reg", "get", "HKCU\\Software"}, 0, "Kv\\\nMicrosoft\\\n"},  // the ROM has Microsoft
+      {{"reg", "get", "HKCU\\Software\\Kv", "Missing"}, 1, "reg get: no value 'Missing'"},
+      {{"reg", "get", "HKCU\\Nothing"}, 1, "reg get: no key HKCU\\Nothing"},
+      {{"reg", "get", "NOWHERE\\x"}, 1, "reg get: no key"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "dword", "4294967296"}, 1, "reg set: not a 32-bit number"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "binary", "00"}, 2, "reg set: the type is dword or sz"},
+      {{"reg", "put", "HKCU\\Software\\Kv"}, 2, "reg takes"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count"}, 2, "reg takes"},
+  };
+  for (const auto& c : cases) {
+    Reply r = ask(c.words);
+    SCOPED_TRACE(c.words[1] + " " + c.words[2]);
+    EXPECT_EQ(r.status, c.status) << r.error;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      EXPECT_EQ(r.error.rfind(c.out, 0), 0u) << r.error;
+    }
+  }
+  std::optional<DWORD> stored;
+  host_->on_device([&] { stored = host_->device().registry().dword(u"HKCU\\Software\\Kv", u"Count"); });
+  EXPECT_EQ(stored, 42u);
+}
+
+TEST_F(HostFixture, SoundsShowWhatPlaysAndWhatPlayed) {
+  store_.put(u"\\Windows\\Alarm.wav", "not really a wave file");
+  store_.put(u"\\kvo\\bil.wav", "nor this");
+  host_->on_device([&] { host_->device().sound().play(u"Alarm", SND_ASYNC); });
+  ASSERT_EQ(ask({"advance", "2s"}).status, 0);
+  host_->on_device([&] { host_->device().sound().play(u"\\kvo\\bil.wav", SND_ASYNC | SND_LOOP); });
+
+  auto j = nlohmann::json::parse(ask({"sounds", "--json"}).out);
+  ASSERT_FALSE(j["playing"].is_null());
+  EXPECT_EQ(j["playing"]["file"], "\\kvo\\bil.wav");
+  EXPECT_EQ(j["playing"]["loop"], true);
+  EXPECT_EQ(j["playing"]["start_ms"], 2000);
+  ASSERT_EQ(j["history"].size(), 2u);
+  EXPECT_EQ(j["history"][0]["file"], "\\Windows\\Alarm.wav");
+  EXPECT_EQ(j["history"][0]["loop"], false);
+
+  const std::string text = ask({"sounds"}).out;
+  EXPECT_EQ(text.rfind("playing: 2.000s  \\kvo\\bil.wav  loop\n", 0), 0u) << text;
+  EXPECT_NE(text.find("  0.000s  \\Windows\\Alarm.wav"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -117,6 +117,17 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
 }
 
+TEST_F(Kdevice, RegistrySurvivesStopAndStart) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"reg", "set", "HKLM\\Software\\Kestrum", "Slots", "dword", "12", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  Outcome got = kdevice({"reg", "get", "HKLM\\Software\\Kestrum", "Slots", "--image", image()});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, "12\n");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
 TEST_F(Kdevice, LiveDeviceRefusesAdvance) {
   ASSERT_EQ(kdevice({"start", "--headless", "--detach", "--image", image()}).status, 0);
   expect_one_line_error(kdevice({"advance", "1s", "--image", image()}), 1, "--sim");
@@ -159,7 +170,7 @@ TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
 TEST_F(Kdevice, HelpDescribesEveryCommand) {
   Outcome overview = kdevice({"--help"});
   ASSERT_EQ(overview.status, 0);
-  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance"}) {
+  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;
