@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,43 @@ TEST_F(Kdevice, RegistrySurvivesStopAndStart) {
   Outcome got = kdevice({"reg", "get", "HKLM\\Software\\Kestrum", "Slots", "--image", image()});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.out, "12\n");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
+// A device in the foreground, as `scripts/run` starts it: it prints the
+// socket's path and stops in order when told to terminate.
+TEST_F(Kdevice, ForegroundDeviceStopsInOrderOnSigterm) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  std::string program = KDEVICE_BINARY;
+  std::vector<std::string> args = {program, "start", "--headless", "--image", image()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(out[1]);
+  std::string line;
+  char c;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  EXPECT_EQ(line, image() + "/kdevice.sock");
+  ASSERT_EQ(kdevice({"reg", "set", "HKCU\\Software\\T", "V", "sz", "kept", "--image", image()}).status, 0);
+
+  ::kill(pid, SIGTERM);
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 0);
+  EXPECT_FALSE(std::filesystem::exists(image() + "/kdevice.sock"));
+
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"reg", "get", "HKCU\\Software\\T", "V", "--image", image()}).out, "kept\n");
   EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
 }
 
