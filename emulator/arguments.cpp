@@ -5,17 +5,17 @@
 namespace kp::emulator {
 
 namespace {
-const OptionSpec kImage{"--image", true, false};
+const OptionSyntax kImage{"--image", true, false};
 
-const OptionSpec* find_option(const ArgSpec& spec, std::string_view name) {
+const OptionSyntax* find_option(const Syntax& syntax, std::string_view name) {
   if (name == kImage.name) return &kImage;
-  for (const auto& o : spec.options)
+  for (const auto& o : syntax.options)
     if (o.name == name) return &o;
   return nullptr;
 }
 }  // namespace
 
-std::variant<Arguments, std::string> Arguments::parse(const ArgSpec& spec, std::span<const std::string> words) {
+std::variant<Arguments, std::string> Arguments::parse(const Syntax& syntax, std::span<const std::string> words) {
   Arguments a;
   bool options_done = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -34,7 +34,7 @@ std::variant<Arguments, std::string> Arguments::parse(const ArgSpec& spec, std::
     }
     const auto eq = w.find('=');
     const std::string name = w.substr(0, eq);
-    const OptionSpec* o = find_option(spec, name);
+    const OptionSyntax* o = find_option(syntax, name);
     if (!o) return "unknown option " + name;
     auto& slot = a.values_[name];
     if (!slot.empty() && !o->repeatable) return "option " + name + " given twice";
@@ -52,8 +52,8 @@ std::variant<Arguments, std::string> Arguments::parse(const ArgSpec& spec, std::
     }
   }
   if (a.help_) return a;
-  if (a.positional_.size() < spec.min_positional) return "missing arguments";
-  if (a.positional_.size() > spec.max_positional) return "too many arguments";
+  if (a.positional_.size() < syntax.min_positional) return "missing arguments";
+  if (a.positional_.size() > syntax.max_positional) return "too many arguments";
   return a;
 }
 

@@ -14,7 +14,7 @@
 
 namespace kp::emulator {
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string_view name;  // with the dashes: "--json"
   bool takes_value = false;
   bool repeatable = false;
@@ -22,8 +22,8 @@ struct OptionSpec {
 
 inline constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
 
-struct ArgSpec {
-  std::vector<OptionSpec> options;
+struct Syntax {
+  std::vector<OptionSyntax> options;
   std::size_t min_positional = 0;
   std::size_t max_positional = 0;
 };
@@ -31,7 +31,7 @@ struct ArgSpec {
 class Arguments {
  public:
   // Every command also takes --image DIR and --help.
-  static std::variant<Arguments, std::string> parse(const ArgSpec& spec, std::span<const std::string> words);
+  static std::variant<Arguments, std::string> parse(const Syntax& syntax, std::span<const std::string> words);
 
   bool help() const { return help_; }
   bool flag(std::string_view name) const { return values_.count(std::string(name)) != 0; }

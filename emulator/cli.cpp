@@ -48,7 +48,7 @@ int Cli::run(const std::vector<std::string>& given) {
   if (!c) return fail(2, "unknown command '" + name + "' (see kdevice --help)");
 
   const std::vector<std::string> rest(words.begin() + 1, words.end());
-  auto parsed = Arguments::parse(c->spec, rest);
+  auto parsed = Arguments::parse(c->syntax, rest);
   if (auto* error = std::get_if<std::string>(&parsed))
     return fail(2, name + ": " + *error + " (" + CommandTable::usage_of(*c) + ")");
   const Arguments& a = std::get<Arguments>(parsed);

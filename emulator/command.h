@@ -19,7 +19,7 @@ struct Command {
   std::string overview_synopsis;  // a shorter one for the overview, when the synopsis is long
   std::string summary;   // one line for the overview
   std::string details;   // the rest of `kdevice NAME --help`
-  ArgSpec spec;
+  Syntax syntax;
 
   // Checks the words beyond their count; returns the reason they are wrong.
   std::function<std::optional<std::string>(const Arguments&)> check;

@@ -65,7 +65,7 @@ void add_device_commands(CommandTable& t) {
           "In the window the mouse is the stylus. Keys: arrows = d-pad, Enter = action,\n"
           "Escape, Backspace, Tab, Delete; F1..F6 = application buttons 1..6; F12 = power.\n"
           "Closing the window stops the device as `kdevice stop` does.\n",
-      .spec = {.options = {{"--headless"},
+      .syntax = {.options = {{"--headless"},
                            {"--sim"},
                            {"--seed", true},
                            {"--os", true},

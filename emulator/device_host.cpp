@@ -25,7 +25,7 @@ Reply DeviceHost::handle(const Request& request) {
   if (shut_down_ || stop_requested()) return Reply::fail("the device is stopping");
   const Command* c = commands_.find(request.command);
   if (!c || !c->run) return Reply::usage("unknown command '" + request.command + "'");
-  auto parsed = Arguments::parse(c->spec, request.args);
+  auto parsed = Arguments::parse(c->syntax, request.args);
   if (auto* error = std::get_if<std::string>(&parsed))
     return Reply::usage(*error + " (" + CommandTable::usage_of(*c) + ")");
   const Arguments& args = std::get<Arguments>(parsed);

@@ -91,7 +91,7 @@ void add_process_commands(CommandTable& t) {
       .synopsis = "ps [--json]",
       .summary = "Lists the device's processes with their id and module path.",
       .details = "  --json   a JSON array of {\"pid\", \"module\"}\n",
-      .spec = {.options = {{"--json"}}},
+      .syntax = {.options = {{"--json"}}},
       .run = ps,
   });
   t.add({
@@ -101,7 +101,7 @@ void add_process_commands(CommandTable& t) {
       .details = "DEVICEPATH follows the device's rules: a bare name like Calc is \\Windows\\Calc.exe.\n"
                  "ARGS become the program's command line; words with blanks or quotes are quoted.\n"
                  "Put -- before ARGS that start with --.\n",
-      .spec = {.min_positional = 1, .max_positional = kAnyCount},
+      .syntax = {.min_positional = 1, .max_positional = kAnyCount},
       .run = run,
   });
   t.add({
@@ -109,7 +109,7 @@ void add_process_commands(CommandTable& t) {
       .synopsis = "kill PID",
       .summary = "Ends a process as TerminateProcess does (exit code 1).",
       .details = "PID is decimal or 0x-hexadecimal, as ps shows it.\n",
-      .spec = {.min_positional = 1, .max_positional = 1},
+      .syntax = {.min_positional = 1, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
         if (!parse_unsigned(a.at(0), UINT32_MAX)) return "kill: '" + a.at(0) + "' is not a process id";
         return std::nullopt;

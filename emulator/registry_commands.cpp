@@ -93,7 +93,7 @@ void add_registry_commands(CommandTable& t) {
                  "                                NAME<tab>TYPE<tab>DATA; (default) is the unnamed value\n"
                  "  reg set KEY VALUE dword DATA  DATA decimal or 0x-hexadecimal\n"
                  "  reg set KEY VALUE sz DATA     creates the key when needed\n",
-      .spec = {.min_positional = 2, .max_positional = 5},
+      .syntax = {.min_positional = 2, .max_positional = 5},
       .check = [](const Arguments& a) -> std::optional<std::string> {
         const auto& verb = a.at(0);
         if (verb == "get" && (a.count() == 2 || a.count() == 3)) return std::nullopt;

@@ -63,7 +63,7 @@ void add_status_commands(CommandTable& t) {
       .details = "Times are seconds since the device started.\n"
                  "  --json   {\"playing\": SOUND or null, \"history\": [SOUND...]}, a SOUND being\n"
                  "           {\"file\", \"loop\", \"start_ms\", \"stop_ms\", \"length_ms\", \"pid\"}\n",
-      .spec = {.options = {{"--json"}}},
+      .syntax = {.options = {{"--json"}}},
       .run = sounds,
   });
 }

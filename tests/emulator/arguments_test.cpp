@@ -6,7 +6,7 @@
 namespace kp::emulator {
 namespace {
 
-const ArgSpec kSpec{.options = {{"--json"}, {"--seed", true}, {"--forward", true, true}},
+const Syntax kSyntax{.options = {{"--json"}, {"--seed", true}, {"--forward", true, true}},
                     .min_positional = 1,
                     .max_positional = 2};
 
@@ -26,7 +26,7 @@ class ArgumentsParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ArgumentsParse, AcceptsOrRejects) {
   const auto& c = GetParam();
-  auto r = Arguments::parse(kSpec, c.words);
+  auto r = Arguments::parse(kSyntax, c.words);
   if (!c.error.empty()) {
     ASSERT_TRUE(std::holds_alternative<std::string>(r));
     EXPECT_EQ(std::get<std::string>(r), c.error);
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Arguments, ValuesInBothSpellingsAndRepeats) {
   const std::vector<std::string> words = {"x", "--seed=7", "--forward", "1.2.3.4:5=6", "--forward=7.8.9.1:2=3",
                                           "--image", "/img"};
-  auto r = Arguments::parse(kSpec, words);
+  auto r = Arguments::parse(kSyntax, words);
   ASSERT_TRUE(std::holds_alternative<Arguments>(r));
   const auto& a = std::get<Arguments>(r);
   EXPECT_EQ(a.value("--seed"), "7");
@@ -63,7 +63,7 @@ TEST(Arguments, ValuesInBothSpellingsAndRepeats) {
 }
 
 TEST(Arguments, HelpWinsOverMissingWords) {
-  auto r = Arguments::parse(kSpec, std::vector<std::string>{"--help"});
+  auto r = Arguments::parse(kSyntax, std::vector<std::string>{"--help"});
   ASSERT_TRUE(std::holds_alternative<Arguments>(r));
   EXPECT_TRUE(std::get<Arguments>(r).help());
 }

@@ -30,7 +30,7 @@ TEST(ForwardRule, Table) {
 
 StartOptions parse_start(std::vector<std::string> words, std::string& error) {
   const Command* start = CommandTable::standard().find("start");
-  auto a = Arguments::parse(start->spec, words);
+  auto a = Arguments::parse(start->syntax, words);
   if (auto* e = std::get_if<std::string>(&a)) {
     error = *e;
     return {};
