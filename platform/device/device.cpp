@@ -14,10 +14,12 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   kernel_->set_owner(this);
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
   sound_ = std::make_unique<sound::Sound>(*kernel_);
+  gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
 }
 
 Device::~Device() {
   kernel_->terminate_all();
+  gdi_.reset();
   sound_.reset();
   registry_.reset();
 }

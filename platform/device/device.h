@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
@@ -31,6 +32,7 @@ class Device {
   kernel::Kernel& kernel() { return *kernel_; }
   registry::Registry& registry() { return *registry_; }
   sound::Sound& sound() { return *sound_; }
+  gdi::Gdi& gdi() { return *gdi_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -43,6 +45,7 @@ class Device {
   std::unique_ptr<kernel::Kernel> kernel_;
   std::unique_ptr<registry::Registry> registry_;
   std::unique_ptr<sound::Sound> sound_;
+  std::unique_ptr<gdi::Gdi> gdi_;
 };
 
 // The device the calling code runs on or acts on.

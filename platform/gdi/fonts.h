@@ -1,0 +1,72 @@
+// The device's fonts: every face name maps to DejaVu Sans. Descriptions and
+// metrics are cached per size and style; rendering is unhinted so that text
+// comes out the same on every host.
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "ce/gdi.h"
+
+namespace kp::gdi {
+
+struct FontMetrics {
+  int ascent = 0;
+  int descent = 0;
+  int height = 0;  // ascent + descent: the line height of text
+  int internal_leading = 0;
+  int average_width = 0;
+  int max_width = 0;
+};
+
+// A resolved font: what text drawing and measuring use.
+class FontFace {
+ public:
+  FontFace(PangoFontDescription* description, FontMetrics metrics, bool underline, bool strike_out)
+      : description_(description), metrics_(metrics), underline_(underline), strike_out_(strike_out) {}
+  ~FontFace() { pango_font_description_free(description_); }
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  const PangoFontDescription* description() const { return description_; }
+  const FontMetrics& metrics() const { return metrics_; }
+  bool underline() const { return underline_; }
+  bool strike_out() const { return strike_out_; }
+  int weight() const { return pango_font_description_get_weight(description_); }
+  bool italic() const { return pango_font_description_get_style(description_) != PANGO_STYLE_NORMAL; }
+
+ private:
+  PangoFontDescription* description_;
+  FontMetrics metrics_;
+  bool underline_;
+  bool strike_out_;
+};
+
+class Fonts {
+ public:
+  Fonts();
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  PangoContext* context() const { return context_; }
+  std::shared_ptr<const FontFace> face(const LOGFONTW& logfont);
+
+  static constexpr const char* kFamily = "DejaVu Sans";
+  // 8 pt at 96 dpi, the size of the system and dialog fonts.
+  static constexpr LONG kDefaultHeight = -11;
+
+ private:
+  FontMetrics measure(const PangoFontDescription* description) const;
+
+  PangoFontMap* map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  double cell_per_em_ = 1.0;  // (ascent + descent) / em of the family
+  // (size in pango units, weight, italic, underline, strike-out)
+  std::map<std::tuple<int, int, bool, bool, bool>, std::shared_ptr<const FontFace>> cache_;
+};
+
+}  // namespace kp::gdi

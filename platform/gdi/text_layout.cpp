@@ -1,0 +1,135 @@
+#include "gdi/text_layout.h"
+
+#include <algorithm>
+
+namespace kp::gdi {
+
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+TextLayout::TextLayout(PangoLayout* layout, const FontFace& face, std::u16string_view text, const Options& o)
+    : layout_(layout), face_(face), source_(text) {
+  PangoAttrList* attrs = pango_attr_list_new();
+  std::vector<std::pair<int, int>> underlined;  // byte ranges of prefixed characters
+  bool underline_next = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    const int start = static_cast<int>(utf8_.size());
+    if (o.prefixes && c == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') {
+        ++i;  // "&&" is one '&'
+      } else {
+        underline_next = true;
+        continue;
+      }
+    }
+    const std::size_t unit = i;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    if (c == 0) c = u' ';
+    if (o.single_line && (c == u'\r' || c == u'\n')) c = u' ';
+    append_utf8(utf8_, c);
+    if (!o.prefixes) {
+      unit_to_byte_.resize(i + 1, start);
+      unit_to_byte_[unit] = start;
+    }
+    if (underline_next && !o.hide_prefix) underlined.emplace_back(start, static_cast<int>(utf8_.size()));
+    underline_next = false;
+  }
+  unit_to_byte_.push_back(static_cast<int>(utf8_.size()));
+  if (face_.underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (face_.strike_out()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  for (auto [from, to] : underlined) {
+    PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    a->start_index = static_cast<guint>(from);
+    a->end_index = static_cast<guint>(to);
+    pango_attr_list_insert(attrs, a);
+  }
+
+  pango_layout_set_font_description(layout_, face_.description());
+  pango_layout_set_attributes(layout_, attrs);
+  pango_attr_list_unref(attrs);
+  pango_layout_set_single_paragraph_mode(layout_, o.single_line);
+  pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
+  if (o.ellipsis_width >= 0) {
+    pango_layout_set_width(layout_, std::max(1, o.ellipsis_width) * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
+  } else if (o.wrap_width >= 0) {
+    pango_layout_set_width(layout_, std::max(1, o.wrap_width) * PANGO_SCALE);
+  } else {
+    pango_layout_set_width(layout_, -1);
+  }
+  pango_layout_set_text(layout_, utf8_.data(), static_cast<int>(utf8_.size()));
+}
+
+TextLayout::~TextLayout() { pango_layout_set_attributes(layout_, nullptr); }
+
+int TextLayout::line_count() const { return utf8_.empty() ? 1 : pango_layout_get_line_count(layout_); }
+
+int TextLayout::line_width(int index) const {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, index);
+  if (!line) return 0;
+  PangoRectangle logical;
+  pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+  return logical.width;
+}
+
+int TextLayout::width() const {
+  int w = 0;
+  for (int i = 0; i < line_count(); ++i) w = std::max(w, line_width(i));
+  return w;
+}
+
+void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, index);
+  if (!line) return;
+  PangoRectangle logical;
+  pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+  cairo_move_to(cr, x - logical.x, top + metrics().ascent);
+  pango_cairo_show_layout_line(cr, line);
+}
+
+std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {
+  std::vector<int> edges(text.size(), 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int next = i + 1 < unit_to_byte_.size() ? unit_to_byte_[i + 1] : static_cast<int>(utf8_.size());
+    int x = 0;
+    if (next >= static_cast<int>(utf8_.size())) {
+      PangoRectangle logical;
+      pango_layout_get_pixel_extents(layout_, nullptr, &logical);
+      x = logical.width;
+    } else {
+      PangoRectangle pos;
+      pango_layout_index_to_pos(layout_, next, &pos);
+      x = PANGO_PIXELS(pos.x);
+    }
+    edges[i] = x;
+  }
+  return edges;
+}
+
+}  // namespace kp::gdi

@@ -1,0 +1,278 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "gdi_fixture.h"
+
+namespace {
+
+class TextTest : public ktest::GdiFixture {
+ protected:
+  void SetUp() override {
+    GdiFixture::SetUp();
+    dc_ = window_dc(200, 120);
+  }
+
+  SIZE extent(const std::u16string& s) {
+    SIZE size{};
+    outside([&] { EXPECT_TRUE(GetTextExtentPoint32W(dc_, s.c_str(), static_cast<int>(s.size()), &size)); });
+    return size;
+  }
+  TEXTMETRICW metrics() {
+    TEXTMETRICW tm{};
+    outside([&] { EXPECT_TRUE(GetTextMetricsW(dc_, &tm)); });
+    return tm;
+  }
+  // DrawText with DT_CALCRECT from (10, 10) with the given width.
+  RECT calc(const std::u16string& s, int width, UINT format, int* result = nullptr) {
+    RECT r{10, 10, 10 + width, 11};
+    int h = 0;
+    outside([&] { h = DrawTextW(dc_, s.c_str(), -1, &r, format | DT_CALCRECT); });
+    if (result) *result = h;
+    return r;
+  }
+  HFONT font(LONG height, LONG weight = FW_NORMAL, BYTE italic = 0, BYTE underline = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    std::memcpy(lf.lfFaceName, u"Tahoma", 7 * sizeof(WCHAR));
+    HFONT f = nullptr;
+    outside([&] { f = CreateFontIndirectW(&lf); });
+    return f;
+  }
+  void select(HGDIOBJ o) {
+    outside([&] { SelectObject(dc_, o); });
+  }
+  // Bounding box of the dark pixels.
+  RECT ink(const RECT& within) {
+    RECT box{within.right, within.bottom, within.left, within.top};
+    for (LONG y = within.top; y < within.bottom; ++y)
+      for (LONG x = within.left; x < within.right; ++x)
+        if ((surface_->pixel(x, y) & 0xFF) < 128) {
+          box.left = std::min(box.left, x);
+          box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x + 1);
+          box.bottom = std::max(box.bottom, y + 1);
+        }
+    return box;
+  }
+
+  HDC dc_ = nullptr;
+};
+
+TEST_F(TextTest, CalcRectWithWordBreakStacksWholeLinesWithinTheWidth) {
+  const std::u16string text = u"Return to the shell after the update";
+  const TEXTMETRICW tm = metrics();
+  int height = 0;
+  const RECT r = calc(text, 70, DT_WORDBREAK | DT_CENTER, &height);
+  const int lines = (r.bottom - r.top) / tm.tmHeight;
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ((r.bottom - r.top) % tm.tmHeight, 0);
+  EXPECT_EQ(height, r.bottom - r.top);
+  EXPECT_LE(r.right - r.left, 70);
+  EXPECT_GE(r.right - r.left, extent(u"update").cx) << "the widest line holds at least its longest word";
+
+  // A wider box takes fewer lines; one wide enough takes one line as wide as the text.
+  const RECT wider = calc(text, 140, DT_WORDBREAK | DT_CENTER);
+  EXPECT_LT(wider.bottom - wider.top, r.bottom - r.top);
+  const RECT one = calc(text, 400, DT_WORDBREAK | DT_CENTER);
+  EXPECT_EQ(one.bottom - one.top, tm.tmHeight);
+  EXPECT_EQ(one.right - one.left, extent(text).cx);
+}
+
+TEST_F(TextTest, CalcRectLineCountsFollowTheFormat) {
+  const int h = metrics().tmHeight;
+  struct Case {
+    const char16_t* text;
+    int width;
+    UINT format;
+    int lines;
+  } cases[] = {
+      {u"one\ntwo\nthree", 200, DT_LEFT, 3},
+      {u"one\r\ntwo", 200, DT_LEFT, 2},
+      {u"one\ntwo\nthree", 200, DT_SINGLELINE, 1},
+      {u"one two three", 200, DT_WORDBREAK | DT_SINGLELINE, 1},
+      {u"one two three", 5, DT_LEFT, 1},
+      {u"one two three", 5, DT_WORDBREAK, 3},
+  };
+  for (const Case& c : cases) {
+    const RECT r = calc(c.text, c.width, c.format);
+    EXPECT_EQ(r.bottom - r.top, c.lines * h) << std::string(c.text, c.text + 3) << " format " << c.format;
+  }
+}
+
+TEST_F(TextTest, AWordWiderThanTheBoxWidensTheCalculatedRect) {
+  const SIZE word = extent(u"Configuration");
+  const RECT r = calc(u"Configuration", 20, DT_WORDBREAK | DT_CENTER);
+  EXPECT_EQ(r.right - r.left, word.cx);
+  EXPECT_EQ(r.bottom - r.top, metrics().tmHeight);
+}
+
+TEST_F(TextTest, TheSpaceWhereALineBreaksTakesNoWidth) {
+  const LONG first = extent(u"Internet").cx;
+  const LONG second = extent(u"Explorer").cx;
+  const RECT r = calc(u"Internet Explorer", extent(u"Internet Exp").cx, DT_WORDBREAK | DT_CENTER);
+  EXPECT_EQ(r.bottom - r.top, 2 * metrics().tmHeight);
+  EXPECT_EQ(r.right - r.left, std::max(first, second));
+}
+
+TEST_F(TextTest, EndEllipsisKeepsASingleLineWithinTheBox) {
+  const LONG full = extent(u"Storage Card programs").cx;
+  const RECT cut = calc(u"Storage Card programs", 60, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(cut.right - cut.left, 60);
+  EXPECT_GT(cut.right - cut.left, 20);
+  EXPECT_EQ(calc(u"Storage Card programs", 60, DT_SINGLELINE).right - 10, full);
+  EXPECT_EQ(calc(u"Short", 60, DT_SINGLELINE | DT_END_ELLIPSIS).right - 10, extent(u"Short").cx);
+}
+
+TEST_F(TextTest, PrefixCharactersAreNotMeasuredUnlessNoPrefix) {
+  const int plain = calc(u"Exit", 200, DT_SINGLELINE).right - 10;
+  EXPECT_EQ(calc(u"&Exit", 200, DT_SINGLELINE).right - 10, plain);
+  EXPECT_GT(calc(u"&Exit", 200, DT_SINGLELINE | DT_NOPREFIX).right - 10, plain);
+  EXPECT_EQ(calc(u"A&&B", 200, DT_SINGLELINE).right - 10, extent(u"A&B").cx);
+}
+
+TEST_F(TextTest, FontHeightsFollowTheLogfontRules) {
+  const TEXTMETRICW system = metrics();
+  EXPECT_EQ(system.tmHeight, system.tmAscent + system.tmDescent);
+  EXPECT_EQ(system.tmInternalLeading, system.tmHeight - 11) << "the system font is 8 pt: 11 pixels";
+
+  struct Case {
+    LONG lfHeight;
+    int min_height, max_height;
+  } cases[] = {{-11, 12, 14}, {-22, 24, 28}, {20, 20, 20}, {40, 39, 41}, {0, 12, 14}};
+  for (const Case& c : cases) {
+    select(font(c.lfHeight));
+    const TEXTMETRICW tm = metrics();
+    EXPECT_GE(tm.tmHeight, c.min_height) << c.lfHeight;
+    EXPECT_LE(tm.tmHeight, c.max_height) << c.lfHeight;
+  }
+
+  select(font(-11));
+  const LONG normal = extent(u"Battery 100%").cx;
+  select(font(-11, FW_BOLD));
+  EXPECT_GT(extent(u"Battery 100%").cx, normal);
+  EXPECT_EQ(metrics().tmWeight, FW_BOLD);
+  select(font(-11, FW_NORMAL, 1, 1));
+  EXPECT_EQ(metrics().tmItalic, 1);
+  EXPECT_EQ(metrics().tmUnderlined, 1);
+}
+
+TEST_F(TextTest, CenteredSingleLineInkSitsInTheMiddleOfTheBox) {
+  RECT box{20, 20, 180, 100};
+  outside([&] { DrawTextW(dc_, u"Kestrum", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE); });
+  const RECT r = ink(RECT{0, 0, 200, 120});
+  ASSERT_LT(r.left, r.right) << "no text drawn";
+  EXPECT_NEAR((r.left + r.right) / 2.0, 100.0, 3.0);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, 60.0, 4.0);
+  EXPECT_GT(dark_pixels(box), 20);
+}
+
+TEST_F(TextTest, TextIsClippedToTheBoxUnlessNoClip) {
+  RECT box{10, 10, 30, 30};
+  outside([&] { DrawTextW(dc_, u"A long caption", -1, &box, DT_LEFT | DT_SINGLELINE); });
+  EXPECT_GT(dark_pixels(box), 0);
+  EXPECT_EQ(dark_pixels(RECT{30, 0, 200, 120}), 0);
+  outside([&] { DrawTextW(dc_, u"A long caption", -1, &box, DT_LEFT | DT_SINGLELINE | DT_NOCLIP); });
+  EXPECT_GT(dark_pixels(RECT{30, 0, 200, 120}), 0);
+}
+
+TEST_F(TextTest, BackgroundModeDecidesWhetherTheLineCellIsFilled) {
+  const COLORREF red = RGB(255, 0, 0);
+  outside([&] {
+    SetBkColor(dc_, red);
+    RECT a{0, 0, 100, 40};
+    DrawTextW(dc_, u"i", -1, &a, DT_LEFT | DT_SINGLELINE);
+    SetBkMode(dc_, TRANSPARENT);
+    RECT b{0, 60, 100, 100};
+    DrawTextW(dc_, u"i", -1, &b, DT_LEFT | DT_SINGLELINE);
+  });
+  EXPECT_EQ(at(0, 0), red) << "opaque: the cell behind the glyph takes the background colour";
+  EXPECT_EQ(at(0, 60), RGB(255, 255, 255)) << "transparent: untouched";
+  EXPECT_EQ(at(50, 0), RGB(255, 255, 255)) << "only the text's cell, not the whole box";
+}
+
+TEST_F(TextTest, TextColourAndExtTextOutOpaqueRect) {
+  outside([&] {
+    SetTextColor(dc_, RGB(0, 0, 255));
+    SetBkColor(dc_, RGB(0, 255, 0));
+    RECT r{100, 0, 200, 40};
+    ExtTextOutW(dc_, 105, 5, ETO_OPAQUE, &r, u"Wide", 4, nullptr);
+  });
+  EXPECT_EQ(at(199, 39), RGB(0, 255, 0));
+  int blue = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 100; x < 200; ++x) {
+      const COLORREF c = at(x, y);
+      if (GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60) ++blue;
+    }
+  EXPECT_GT(blue, 10);
+}
+
+TEST_F(TextTest, TextAlignPlacesTheTextAroundItsReferencePoint) {
+  const LONG width = extent(u"Wg").cx;
+  const TEXTMETRICW tm = metrics();
+  POINT after{};
+  outside([&] {
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextAlign(dc_, TA_RIGHT | TA_BASELINE);
+    TextOutW(dc_, 100, 40, u"Wg", 2);
+    SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(dc_, 10, 80, nullptr);
+    TextOutW(dc_, 0, 0, u"Wg", 2);
+    GetCurrentPositionEx(dc_, &after);
+  });
+  const RECT right = ink(RECT{0, 0, 200, 60});
+  EXPECT_LE(right.right, 100);
+  EXPECT_GE(right.left, 100 - width - 1);
+  EXPECT_LT(right.top, 40);
+  EXPECT_GT(right.bottom, 40) << "the descender of g hangs below the baseline";
+  EXPECT_LE(right.bottom, 40 + tm.tmDescent);
+  const RECT moved = ink(RECT{0, 60, 200, 120});
+  EXPECT_GE(moved.left, 10);
+  EXPECT_GE(moved.top, 80);
+  EXPECT_EQ(after.x, 10 + width);
+  EXPECT_EQ(after.y, 80);
+}
+
+TEST_F(TextTest, ExtentsOfPrefixesAndFitAreConsistent) {
+  int fit = 0;
+  int dx[5] = {};
+  SIZE size{};
+  const LONG abc = extent(u"abc").cx;
+  outside([&] { EXPECT_TRUE(GetTextExtentExPointW(dc_, u"abcde", 5, abc, &fit, dx, &size)); });
+  EXPECT_EQ(fit, 3);
+  EXPECT_EQ(dx[4], size.cx);
+  EXPECT_TRUE(std::is_sorted(std::begin(dx), std::end(dx)));
+  EXPECT_EQ(extent(u"").cx, 0);
+  EXPECT_EQ(extent(u"").cy, metrics().tmHeight);
+}
+
+TEST_F(TextTest, SameTextDrawsTheSamePixelsEveryTime) {
+  RECT box{0, 0, 200, 120};
+  outside([&] { DrawTextW(dc_, u"Same pixels, every run", -1, &box, DT_WORDBREAK | DT_CENTER); });
+  auto first = surface_;
+  HDC second = window_dc(200, 120);
+  outside([&] { DrawTextW(second, u"Same pixels, every run", -1, &box, DT_WORDBREAK | DT_CENTER); });
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(first->pixel(x, y), surface_->pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(TextTest, BadArgumentsFailWithoutDrawing) {
+  RECT r{0, 0, 10, 10};
+  int results[4] = {};
+  outside([&] {
+    results[0] = DrawTextW(nullptr, u"x", -1, &r, 0);
+    results[1] = DrawTextW(dc_, nullptr, -1, &r, 0);
+    results[2] = DrawTextW(dc_, u"x", -1, nullptr, 0);
+    results[3] = DrawTextW(dc_, u"x", -7, &r, 0);
+  });
+  for (int v : results) EXPECT_EQ(v, 0);
+  EXPECT_EQ(dark_pixels(RECT{0, 0, 200, 120}), 0);
+}
+
+}  // namespace
