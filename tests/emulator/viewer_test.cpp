@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "gdi/screen.h"
+#include "viewer/screen_frames.h"
 #include "viewer/viewer.h"
 
 namespace kp::emulator {
@@ -206,6 +208,48 @@ TEST(ViewerWithoutDevice, OpensWithNothingAttached) {
   SDL_PushEvent(&e);
   EXPECT_TRUE(v->pump(0));
   EXPECT_EQ(v->read_back().width, v->layout().width() * 2);
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST(ScreenFrames, CopiesTheComposedScreenAndFollowsItsGeneration) {
+  gdi::Screen screen(240, 320);
+  gdi::Surface window(100, 50);
+  window.fill(0xFF336699u);
+  int batons = 0;
+  ScreenFrames frames([&](const std::function<void()>& fn) { ++batons, fn(); }, [&] { return &screen; });
+
+  const std::uint64_t before = frames.generation();
+  screen.compose({{&window, RECT{10, 20, 110, 70}}}, RECT{0, 0, 240, 320});
+  EXPECT_NE(frames.generation(), before);
+  Frame f;
+  frames.copy_frame(f);
+  EXPECT_EQ(f.generation, frames.generation());
+  ASSERT_EQ(f.width, 240);
+  ASSERT_EQ(f.height, 320);
+  auto at = [&](int x, int y) { return f.argb[static_cast<std::size_t>(y * 240 + x)]; };
+  EXPECT_EQ(at(10, 20), 0xFF336699u);
+  EXPECT_EQ(at(109, 69), 0xFF336699u);
+  EXPECT_EQ(at(110, 69), 0xFF000000u);
+  EXPECT_EQ(at(9, 20), 0xFF000000u);
+  EXPECT_GE(batons, 3);
+
+  screen.resize(320, 240);
+  frames.copy_frame(f);
+  EXPECT_EQ(f.width, 320);
+  EXPECT_EQ(f.height, 240);
+}
+
+TEST(ScreenFrames, NoScreenIsAnEmptyFrame) {
+  ScreenFrames frames([](const std::function<void()>& fn) { fn(); }, [] { return nullptr; });
+  Frame f{5, 5, std::vector<std::uint32_t>(25), 9};
+  frames.copy_frame(f);
+  EXPECT_EQ(f.width, 0);
+  EXPECT_TRUE(f.argb.empty());
 }
 
 }  // namespace
