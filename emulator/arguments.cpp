@@ -38,6 +38,7 @@ std::variant<Arguments, std::string> Arguments::parse(const Syntax& syntax, std:
     if (!o) return "unknown option " + name;
     auto& slot = a.values_[name];
     if (!slot.empty() && !o->repeatable) return "option " + name + " given twice";
+    if (o->takes_value) a.valued_.insert(name);
     if (!o->takes_value) {
       if (eq != std::string::npos) return "option " + name + " takes no value";
       slot.push_back({});
@@ -55,6 +56,16 @@ std::variant<Arguments, std::string> Arguments::parse(const Syntax& syntax, std:
   if (a.positional_.size() < syntax.min_positional) return "missing arguments";
   if (a.positional_.size() > syntax.max_positional) return "too many arguments";
   return a;
+}
+
+std::vector<std::string> Arguments::words() const {
+  std::vector<std::string> out;
+  for (const auto& [name, given] : values_)
+    for (const auto& v : given) out.push_back(v.empty() && !valued_.count(name) ? name : name + "=" + v);
+  if (help_) out.push_back("--help");
+  out.push_back("--");
+  out.insert(out.end(), positional_.begin(), positional_.end());
+  return out;
 }
 
 std::optional<std::string> Arguments::value(std::string_view name) const {

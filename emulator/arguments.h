@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,9 +42,15 @@ class Arguments {
   const std::string& at(std::size_t i) const { return positional_.at(i); }
   std::size_t count() const { return positional_.size(); }
 
+  void replace(std::size_t i, std::string word) { positional_.at(i) = std::move(word); }
+  // The same arguments as words that parse back to them: options first as
+  // --name or --name=value, then -- and the positional words.
+  std::vector<std::string> words() const;
+
  private:
   bool help_ = false;
   std::map<std::string, std::vector<std::string>> values_;
+  std::set<std::string> valued_;  // options that take a value
   std::vector<std::string> positional_;
 };
 

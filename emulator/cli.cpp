@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "control_socket.h"
 #include "image_folder.h"
@@ -59,17 +60,23 @@ int Cli::run(const std::vector<std::string>& given) {
   if (c->check)
     if (auto error = c->check(a)) return fail(2, *error);
   if (c->local) return c->local(a);
-  return remote(*c, a, rest);
+  return remote(*c, a);
 }
 
-int Cli::remote(const Command& c, const Arguments& a, const std::vector<std::string>& words) {
+int Cli::remote(const Command& c, const Arguments& a) {
   std::string error;
   auto image = ImageFolder::from_option(a.value("--image"), error);
   if (!image) return fail(2, error);
 
-  Request request{c.name, words, {}};
-  if (c.prepare)
-    if (auto e = c.prepare(a, request.payload)) return fail(1, *e);
+  Arguments sent = a;
+  for (std::size_t i : c.host_files) {
+    if (i >= sent.count()) continue;
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(sent.at(i), ec);
+    if (ec) return fail(1, "cannot use " + sent.at(i) + ": " + ec.message());
+    sent.replace(i, abs.lexically_normal().string());
+  }
+  Request request{c.name, sent.words(), {}};
 
   int fd = -1;
   switch (ControlSocket::connect_to(image->socket(), fd, error)) {
@@ -85,9 +92,9 @@ int Cli::remote(const Command& c, const Arguments& a, const std::vector<std::str
   if (!channel.send_request(request)) return fail(1, "the device closed the connection");
   auto reply = channel.receive_reply(error);
   if (!reply) return fail(1, "the device did not answer (" + error + ")");
-  if (!reply->failed() && c.finish)
-    if (auto e = c.finish(a, *reply)) return fail(1, *e);
   std::fwrite(reply->out.data(), 1, reply->out.size(), stdout);
+  // Bytes from the device (a file's content) go out unchanged.
+  std::fwrite(reply->payload.data(), 1, reply->payload.size(), stdout);
   if (reply->failed()) return fail(reply->status, reply->error.empty() ? "failed" : reply->error);
   return 0;
 }

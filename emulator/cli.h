@@ -17,7 +17,7 @@ class Cli {
   int run(const std::vector<std::string>& given);
 
  private:
-  int remote(const Command& c, const Arguments& a, const std::vector<std::string>& words);
+  int remote(const Command& c, const Arguments& a);
   const CommandTable& commands_;
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "reply.h"
@@ -27,10 +28,9 @@ struct Command {
   // Runs in the device process.
   std::function<Reply(DeviceSession&, const Arguments&, const std::string& payload)> run;
 
-  // In the client: bytes to send along (a host file), or a reason to stop.
-  std::function<std::optional<std::string>(const Arguments&, std::string& payload)> prepare;
-  // In the client: what to do with the bytes that came back.
-  std::function<std::optional<std::string>(const Arguments&, const Reply&)> finish;
+  // Positional words that name host files: the client makes them absolute
+  // against its own working folder before they travel to the device.
+  std::vector<std::size_t> host_files;
 
   // A command that runs in the calling process instead of on a device (start).
   std::function<int(const Arguments&)> local;

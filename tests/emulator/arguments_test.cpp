@@ -86,3 +86,33 @@ TEST(DeviceKeys, NamesAndHexCodes) {
 
 }  // namespace
 }  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST(Arguments, WordsParseBackToTheSameArguments) {
+  const std::vector<std::string> given = {"--json", "-x", "--seed", "--odd", "--forward=1", "--forward", "2", "--",
+                                          "--json"};
+  auto first = Arguments::parse(kSyntax, given);
+  ASSERT_TRUE(std::holds_alternative<Arguments>(first)) << std::get<std::string>(first);
+  const Arguments& a = std::get<Arguments>(first);
+  auto again = Arguments::parse(kSyntax, a.words());
+  ASSERT_TRUE(std::holds_alternative<Arguments>(again)) << std::get<std::string>(again);
+  const Arguments& b = std::get<Arguments>(again);
+  EXPECT_EQ(b.positional(), (std::vector<std::string>{"-x", "--json"}));
+  EXPECT_EQ(b.value("--seed"), "--odd");
+  EXPECT_EQ(b.values("--forward"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(b.flag("--json"));
+  EXPECT_FALSE(b.help());
+}
+
+TEST(Arguments, AnEmptyValueSurvivesTheRoundTrip) {
+  auto first = Arguments::parse(kSyntax, std::vector<std::string>{"a", "--seed", ""});
+  ASSERT_TRUE(std::holds_alternative<Arguments>(first));
+  auto again = Arguments::parse(kSyntax, std::get<Arguments>(first).words());
+  ASSERT_TRUE(std::holds_alternative<Arguments>(again));
+  EXPECT_EQ(std::get<Arguments>(again).value("--seed"), "");
+}
+
+}  // namespace
+}  // namespace kp::emulator
