@@ -10,6 +10,7 @@ const CommandTable& CommandTable::standard() {
     add_device_commands(t);
     add_process_commands(t);
     add_time_commands(t);
+    add_power_commands(t);
     add_registry_commands(t);
     add_status_commands(t);
     return t;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "command_table.h"
+#include "device_controls.h"
 #include "device_session.h"
 #include "reply.h"
 #include "start_options.h"
@@ -38,7 +39,7 @@ class DeviceHost : public DeviceSession {
   // has no such part.
   FrameSource* frame_source() { return nullptr; }
   InputSink* input_sink() { return nullptr; }
-  ControlsSink* controls_sink() { return nullptr; }
+  ControlsSink* controls_sink() { return &controls_; }
 
   // DeviceSession
   Device& device() override { return *device_; }
@@ -52,6 +53,7 @@ class DeviceHost : public DeviceSession {
   const std::filesystem::path image_;
   const bool simulated_;
   std::unique_ptr<Device> device_;
+  DeviceControls controls_{*this};
 
   std::mutex request_mutex_;  // one request at a time
   bool shut_down_ = false;

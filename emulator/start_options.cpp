@@ -17,41 +17,6 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t
   return v;
 }
 
-std::optional<ForwardRule> ForwardRule::parse(std::string_view text) {
-  const auto colon = text.find(':');
-  const auto eq = text.find('=');
-  if (colon == std::string_view::npos || eq == std::string_view::npos || eq < colon) return std::nullopt;
-  ForwardRule r;
-  std::string_view addr = text.substr(0, colon);
-  for (int i = 0; i < 4; ++i) {
-    const auto dot = addr.find('.');
-    if ((i < 3) == (dot == std::string_view::npos)) return std::nullopt;
-    const std::string_view part = addr.substr(0, dot);
-    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos)
-      return std::nullopt;
-    auto v = parse_unsigned(part, 255);
-    if (!v) return std::nullopt;
-    r.address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(*v);
-    addr = dot == std::string_view::npos ? std::string_view{} : addr.substr(dot + 1);
-  }
-  const std::string_view port = text.substr(colon + 1, eq - colon - 1);
-  const std::string_view local = text.substr(eq + 1);
-  for (auto s : {port, local})
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  auto p = parse_unsigned(port, 65535);
-  auto l = parse_unsigned(local, 65535);
-  if (!p || !l || *p == 0 || *l == 0) return std::nullopt;
-  r.port = static_cast<std::uint16_t>(*p);
-  r.local_port = static_cast<std::uint16_t>(*l);
-  return r;
-}
-
-std::string ForwardRule::text() const {
-  std::string s;
-  for (std::size_t i = 0; i < 4; ++i) s += (i ? "." : "") + std::to_string(address[i]);
-  return s + ":" + std::to_string(port) + "=" + std::to_string(local_port);
-}
-
 std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& error) {
   auto image = ImageFolder::from_option(a.value("--image"), error);
   if (!image) return std::nullopt;
@@ -89,9 +54,10 @@ std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& 
     }
   }
   for (const auto& f : a.values("--forward")) {
-    auto r = ForwardRule::parse(f);
+    std::string why;
+    auto r = net::parse_forward(f, &why);
     if (!r) {
-      error = "--forward takes ADDR:PORT=LOCALPORT (like 192.0.2.10:8080=18080), not '" + f + "'";
+      error = "--forward takes ADDR:PORT=LOCALPORT (like 192.0.2.10:8080=18080), not '" + f + "': " + why;
       return std::nullopt;
     }
     o.forwards.push_back(*r);

@@ -143,28 +143,32 @@ void ChromePainter::paint(const ViewerLayout& layout, const ChromeState& state, 
   }
   paint_dpad(cr, layout, state, s);
 
+  auto works = [&](Control c) { return state.status.has_value() && state.available.count(c) != 0; };
   const Rect power = layout.rect_of(Control::Power);
   button(cr, power, s, state.pressed == Control::Power, false);
-  label(cr, power, "power", state.status ? kLabel : kDimLabel, 7 * s);
+  label(cr, power, "power", works(Control::Power) ? kLabel : kDimLabel, 7 * s);
 
-  const bool live = state.status.has_value();
-  const Rgb text = live ? kLabel : kDimLabel;
   const DeviceStatus st = state.status.value_or(DeviceStatus{});
   auto panel_button = [&](Control c, const std::string& t, bool lit) {
     const Rect r = layout.rect_of(c);
     button(cr, r, s, state.pressed == c, false);
-    label(cr, r, t, lit ? kOn : text, 9 * s);
+    label(cr, r, t, !works(c) ? kDimLabel : lit ? kOn : kLabel, 9 * s);
   };
-  panel_button(Control::Ac, live ? ac_text(st.ac) : "Cradle", live && st.ac == AcLine::Online);
+  const bool ac = works(Control::Ac);
+  panel_button(Control::Ac, ac ? ac_text(st.ac) : "Cradle", ac && st.ac == AcLine::Online);
   panel_button(Control::BatteryDown, "-", false);
   panel_button(Control::BatteryUp, "+", false);
   const Rect down = layout.rect_of(Control::BatteryDown), up = layout.rect_of(Control::BatteryUp);
   const Rect level{down.x + down.w, down.y, up.x - down.x - down.w, down.h};
+  const bool battery = works(Control::BatteryUp);
   label(cr, level,
-        !live ? "Battery" : st.battery_percent ? "Battery " + std::to_string(*st.battery_percent) + "%" : "Battery ?", text,
-        9 * s);
-  panel_button(Control::Card, live ? (st.card_inserted ? "Card: in" : "Card: out") : "Card",
-               live && st.card_inserted);
+        !battery                ? "Battery"
+        : st.battery_percent    ? "Battery " + std::to_string(*st.battery_percent) + "%"
+                                : "Battery ?",
+        battery ? kLabel : kDimLabel, 9 * s);
+  const bool card = works(Control::Card);
+  panel_button(Control::Card, card ? (st.card_inserted ? "Card: in" : "Card: out") : "Card",
+               card && st.card_inserted);
   panel_button(Control::SoftReset, "Soft reset", false);
   panel_button(Control::HardReset, "Hard reset", false);
 

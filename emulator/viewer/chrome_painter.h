@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "viewer/controls_sink.h"
@@ -13,6 +14,7 @@ namespace kp::emulator {
 
 struct ChromeState {
   std::optional<DeviceStatus> status;  // none: the device has no such controls
+  std::set<Control> available;         // the panel's controls that work
   bool has_input = false;              // the hardware buttons do something
   bool has_screen = false;
   Control pressed = Control::None;

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "viewer/viewer_layout.h"
+
 namespace kp::emulator {
 
 enum class AcLine { Offline, Online, BackupPower, Unknown };
@@ -17,6 +19,9 @@ struct DeviceStatus {
 class ControlsSink {
  public:
   virtual ~ControlsSink() = default;
+  // Whether one of the panel's controls (or the power button) works on this
+  // device; the viewer greys out the others.
+  virtual bool has(Control c) = 0;
   virtual DeviceStatus status() = 0;
   virtual void set_ac(AcLine line) = 0;
   virtual void set_battery(std::optional<int> percent) = 0;

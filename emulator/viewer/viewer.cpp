@@ -203,7 +203,7 @@ void Viewer::on_button(Control c, bool down) {
     if (input_) input_->key(*k, down);
     return;
   }
-  if (!down || !controls_) return;
+  if (!down || !controls_ || !controls_->has(c)) return;
   const DeviceStatus st = controls_->status();
   switch (c) {
     case Control::Power: controls_->power_button(); break;
@@ -244,9 +244,15 @@ void Viewer::refresh_frame() {
 void Viewer::refresh_status() {
   last_status_ = std::chrono::steady_clock::now();
   std::optional<DeviceStatus> st;
-  if (controls_) st = controls_->status();
-  if (!same(st, chrome_state_.status)) {
+  std::set<Control> available;
+  if (controls_) {
+    st = controls_->status();
+    for (Control c : ViewerLayout::buttons())
+      if (controls_->has(c)) available.insert(c);
+  }
+  if (!same(st, chrome_state_.status) || available != chrome_state_.available) {
     chrome_state_.status = st;
+    chrome_state_.available = std::move(available);
     chrome_dirty_ = true;
   }
 }

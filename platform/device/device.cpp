@@ -15,10 +15,14 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
   sound_ = std::make_unique<sound::Sound>(*kernel_);
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
+  network_ = std::make_unique<net::Network>(*kernel_);
+  battery_ = std::make_unique<power::Battery>(*kernel_);
 }
 
 Device::~Device() {
   kernel_->terminate_all();
+  battery_.reset();
+  network_.reset();
   gdi_.reset();
   sound_.reset();
   registry_.reset();

@@ -8,6 +8,8 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "net/network.h"
+#include "power/battery.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
 
@@ -33,6 +35,8 @@ class Device {
   registry::Registry& registry() { return *registry_; }
   sound::Sound& sound() { return *sound_; }
   gdi::Gdi& gdi() { return *gdi_; }
+  net::Network& network() { return *network_; }
+  power::Battery& battery() { return *battery_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -46,6 +50,8 @@ class Device {
   std::unique_ptr<registry::Registry> registry_;
   std::unique_ptr<sound::Sound> sound_;
   std::unique_ptr<gdi::Gdi> gdi_;
+  std::unique_ptr<net::Network> network_;
+  std::unique_ptr<power::Battery> battery_;
 };
 
 // The device the calling code runs on or acts on.

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "command_table.h"
+#include "device_controls.h"
 #include "device_host.h"
 #include "ce/sound.h"
 #include "support/folder_store.h"
@@ -213,6 +216,79 @@ TEST_F(HostFixture, SoundsShowWhatPlaysAndWhatPlayed) {
   const std::string text = ask({"sounds"}).out;
   EXPECT_EQ(text.rfind("playing: 2.000s  \\kvo\\bil.wav  loop\n", 0), 0u) << text;
   EXPECT_NE(text.find("  0.000s  \\Windows\\Alarm.wav"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST(DeviceHostStart, ForwardRulesReachTheDevicesNetwork) {
+  ktest::TempDir dir;
+  StartOptions o;
+  o.image = ImageFolder(dir.path() / "image");
+  o.device.image = o.image.path();
+  o.forwards = {*net::parse_forward("192.0.2.10:8080=18080"), *net::parse_forward("192.0.2.11:21=2121")};
+  DeviceHost host(o, CommandTable::standard());
+  std::vector<std::string> rules;
+  host.on_device([&] {
+    for (const auto& r : host.device().network().forwards()) rules.push_back(r.to_string());
+  });
+  std::sort(rules.begin(), rules.end());
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_NE(rules[0].find("192.0.2.10:8080"), std::string::npos) << rules[0];
+  EXPECT_NE(rules[0].find("18080"), std::string::npos) << rules[0];
+  EXPECT_NE(rules[1].find("192.0.2.11:21"), std::string::npos) << rules[1];
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, BatteryAndCradle) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string shown;  // `battery` afterwards, when the command succeeded
+  };
+  const Case cases[] = {
+      {{"battery", "40"}, 0, "percent 40\nflag high\nac off\n"},
+      {{"battery", "20"}, 0, "percent 20\nflag low\nac off\n"},
+      {{"ac", "on"}, 0, "percent 20\nflag charging\nac on\n"},
+      {{"battery", "100"}, 0, "percent 100\nflag high\nac on\n"},
+      {{"ac", "backup"}, 0, "percent 100\nflag high\nac backup\n"},
+      {{"ac", "off"}, 0, "percent 100\nflag high\nac off\n"},
+      {{"battery", "unknown"}, 0, "percent unknown\nflag unknown\nac off\n"},
+      {{"battery", "101"}, 2, ""},
+      {{"battery", "-1"}, 2, ""},
+      {{"battery", "4x"}, 2, ""},
+      {{"ac", "sideways"}, 2, ""},
+      {{"ac"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + (c.words.size() > 1 ? c.words[1] : ""));
+    Reply r = ask(c.words);
+    EXPECT_EQ(r.status, c.status) << r.error;
+    if (c.status == 0) {
+      EXPECT_EQ(ask({"battery"}).out, c.shown);
+    }
+  }
+}
+
+TEST_F(HostFixture, ViewerControlsReachTheBattery) {
+  DeviceControls controls(*host_);
+  ASSERT_EQ(ask({"battery", "70"}).status, 0);
+  EXPECT_EQ(controls.status().battery_percent, 70);
+  EXPECT_EQ(controls.status().ac, AcLine::Offline);
+  controls.set_ac(AcLine::Online);
+  controls.set_battery(30);
+  EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
+  EXPECT_TRUE(controls.has(Control::Ac));
+  EXPECT_FALSE(controls.has(Control::HardReset));
 }
 
 }  // namespace

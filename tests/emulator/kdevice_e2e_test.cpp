@@ -208,7 +208,7 @@ TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
 TEST_F(Kdevice, HelpDescribesEveryCommand) {
   Outcome overview = kdevice({"--help"});
   ASSERT_EQ(overview.status, 0);
-  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds"}) {
+  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;

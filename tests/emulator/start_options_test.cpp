@@ -6,24 +6,22 @@
 namespace kp::emulator {
 namespace {
 
-TEST(ForwardRule, Table) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* canonical;
-  };
-  const Case cases[] = {
-      {"192.0.2.10:8080=18080", true, "192.0.2.10:8080=18080"},
-      {"0.0.0.0:1=65535", true, "0.0.0.0:1=65535"},
-      {"192.0.2.10:8080", false, ""},       {"192.0.2:80=81", false, ""},     {"192.0.2.1.5:80=81", false, ""},
-      {"256.0.0.1:80=81", false, ""},       {"1.2.3.4:0=81", false, ""},      {"1.2.3.4:80=65536", false, ""},
-      {"1.2.3.4:80=-1", false, ""},         {"1.2.3.4:=81", false, ""},       {"host:80=81", false, ""},
-      {"1.2.3.4:0x50=81", false, ""},       {"1..3.4:80=81", false, ""},      {"1.2.3.4=81:80", false, ""}};
-  for (const auto& c : cases) {
-    auto r = ForwardRule::parse(c.text);
-    EXPECT_EQ(r.has_value(), c.ok) << c.text;
-    if (r) {
-      EXPECT_EQ(r->text(), c.canonical);
+TEST(StartOptions, ForwardRulesGoToLoopbackOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"192.0.2.10:8080=18080", true}, {"192.0.2.10:8080=127.0.0.1:18080", true},
+      {"192.0.2.10:8080", false},      {"192.0.2.10:8080=10.0.0.1:80", false},
+      {"192.0.2.10:0=80", false},      {"192.0.2.10:80=0", false},
+      {"host:80=81", false},           {"1.2.3.4:80=65536", false}};
+  const Command* start = CommandTable::standard().find("start");
+  for (auto [text, ok] : cases) {
+    auto a = Arguments::parse(start->syntax, std::vector<std::string>{"--forward", text, "--image", "/tmp/x"});
+    ASSERT_TRUE(std::holds_alternative<Arguments>(a));
+    std::string error;
+    auto o = StartOptions::from(std::get<Arguments>(a), error);
+    EXPECT_EQ(o.has_value(), ok) << text << ": " << error;
+    if (o) {
+      ASSERT_EQ(o->forwards.size(), 1u);
+      EXPECT_EQ(o->forwards[0].loopback_port, 18080);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "gdi/screen.h"
 #include "viewer/screen_frames.h"
@@ -47,6 +48,8 @@ class RecordingControls : public ControlsSink {
  public:
   DeviceStatus st{AcLine::Offline, 50, true};
   int resets_soft = 0, resets_hard = 0, power = 0;
+  std::set<Control> missing;
+  bool has(Control c) override { return missing.count(c) == 0; }
   DeviceStatus status() override { return st; }
   void set_ac(AcLine a) override { st.ac = a; }
   void set_battery(std::optional<int> p) override { st.battery_percent = p; }
@@ -180,6 +183,17 @@ TEST_F(ViewerTest, PanelControlsActOnTheDevice) {
   EXPECT_EQ(controls.resets_soft, 1);
   EXPECT_EQ(controls.resets_hard, 1);
   EXPECT_EQ(controls.power, 1);
+}
+
+TEST_F(ViewerTest, ControlsTheDeviceLacksDoNothing) {
+  controls.missing = {Control::Card, Control::HardReset};
+  viewer->pump(0);
+  center_click(Control::Card);
+  center_click(Control::HardReset);
+  center_click(Control::SoftReset);
+  EXPECT_TRUE(controls.st.card_inserted);
+  EXPECT_EQ(controls.resets_hard, 0);
+  EXPECT_EQ(controls.resets_soft, 1);
 }
 
 TEST_F(ViewerTest, TurningTheDeviceReshapesTheWindowAtTheSameScale) {
