@@ -43,6 +43,7 @@ class Arguments {
   std::size_t count() const { return positional_.size(); }
 
   void replace(std::size_t i, std::string word) { positional_.at(i) = std::move(word); }
+  void replace_values(const std::string& name, std::vector<std::string> values) { values_[name] = std::move(values); }
   // The same arguments as words that parse back to them: options first as
   // --name or --name=value, then -- and the positional words.
   std::vector<std::string> words() const;

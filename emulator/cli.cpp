@@ -69,13 +69,22 @@ int Cli::remote(const Command& c, const Arguments& a) {
   if (!image) return fail(2, error);
 
   Arguments sent = a;
-  for (std::size_t i : c.host_files) {
-    if (i >= sent.count()) continue;
+  std::string bad;
+  auto absolute = [&](const std::string& path) {
     std::error_code ec;
-    const auto abs = std::filesystem::absolute(sent.at(i), ec);
-    if (ec) return fail(1, "cannot use " + sent.at(i) + ": " + ec.message());
-    sent.replace(i, abs.lexically_normal().string());
+    const auto abs = std::filesystem::absolute(path, ec);
+    if (ec) bad = "cannot use " + path + ": " + ec.message();
+    return ec ? path : abs.lexically_normal().string();
+  };
+  for (std::size_t i : c.host_files)
+    if (i < sent.count()) sent.replace(i, absolute(sent.at(i)));
+  for (const auto& name : c.host_file_options) {
+    auto values = sent.values(name);
+    if (values.empty()) continue;
+    for (auto& v : values) v = absolute(v);
+    sent.replace_values(name, values);
   }
+  if (!bad.empty()) return fail(1, bad);
   Request request{c.name, sent.words(), {}};
 
   int fd = -1;

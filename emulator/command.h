@@ -31,6 +31,7 @@ struct Command {
   // Positional words that name host files: the client makes them absolute
   // against its own working folder before they travel to the device.
   std::vector<std::size_t> host_files;
+  std::vector<std::string> host_file_options;  // the same for option values ("--from")
 
   // A command that runs in the calling process instead of on a device (start).
   std::function<int(const Arguments&)> local;

@@ -28,6 +28,7 @@ class CommandTable {
 
 // The groups of commands, one file each.
 void add_device_commands(CommandTable& t);   // start, stop
+void add_file_commands(CommandTable& t);     // push, pull, ls, cat, rm, install
 void add_process_commands(CommandTable& t);  // ps, run, kill
 void add_time_commands(CommandTable& t);     // time, advance
 void add_registry_commands(CommandTable& t); // reg

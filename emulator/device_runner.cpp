@@ -14,6 +14,7 @@
 #include "control_server.h"
 #include "control_socket.h"
 #include "device_host.h"
+#include "installer.h"
 #include "signal_watcher.h"
 #include "viewer/viewer.h"
 
@@ -54,6 +55,20 @@ class ImageLock {
   std::string error_;
 };
 
+// A new device set up as an administrator would, so that a newcomer meets
+// Kestrum's first questions on the screen.
+void install_programs(DeviceHost& host) {
+  const auto source = Installer::default_source();
+  std::string missing;
+  if (!source || !Installer::complete(*source, missing)) {
+    std::fprintf(stderr, "kdevice: %s is not built yet; the device starts without the shell\n",
+                 missing.empty() ? "Kestrum" : missing.c_str());
+    return;
+  }
+  Reply r = Installer::install(host, *source);
+  if (r.failed()) std::fprintf(stderr, "kdevice: %s\n", r.error.c_str());
+}
+
 }  // namespace
 
 bool DeviceRunner::display_available() {
@@ -86,6 +101,7 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
     return 1;
   }
 
+  const bool fresh = !std::filesystem::exists(image.path() / "ram", ec);
   std::unique_ptr<DeviceHost> host;
   try {
     host = std::make_unique<DeviceHost>(options, commands);
@@ -95,6 +111,7 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
     ready(false, e.what());
     return 1;
   }
+  if (fresh && options.install_if_fresh) install_programs(*host);
   ControlServer server(listen_fd, *host);
   SignalWatcher signals([&] { host->request_stop(); });
 

@@ -25,6 +25,7 @@ std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& 
   o.device.image = image->path();
   o.headless = a.flag("--headless");
   o.detach = a.flag("--detach");
+  o.install_if_fresh = !a.value("--image");
   o.device.mode = a.flag("--sim") ? kernel::TimeMode::Simulated : kernel::TimeMode::Live;
   if (auto seed = a.value("--seed")) {
     auto v = parse_unsigned(*seed, UINT64_MAX);

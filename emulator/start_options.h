@@ -20,6 +20,8 @@ struct StartOptions {
   DeviceOptions device;
   bool headless = false;
   bool detach = false;
+  // A newcomer's start (the default image): a fresh image gets the programs.
+  bool install_if_fresh = false;
   std::optional<Orientation> screen;
   std::vector<net::ForwardRule> forwards;  // the device's ADDR:PORT to 127.0.0.1:PORT
 

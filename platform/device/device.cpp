@@ -12,6 +12,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   ks.module_cache = options_.image / ".modules";
   kernel_ = std::make_unique<kernel::Kernel>(std::move(ks));
   kernel_->set_owner(this);
+  storage_ = std::make_unique<storage::Storage>(*kernel_, options_.image);
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
   sound_ = std::make_unique<sound::Sound>(*kernel_);
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
@@ -26,6 +27,7 @@ Device::~Device() {
   gdi_.reset();
   sound_.reset();
   registry_.reset();
+  storage_.reset();
 }
 
 Device& current_device() { return *static_cast<Device*>(kernel::current_kernel().owner()); }

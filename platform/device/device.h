@@ -12,6 +12,7 @@
 #include "power/battery.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
+#include "storage/storage.h"
 
 namespace kp {
 
@@ -32,6 +33,7 @@ class Device {
 
   const DeviceOptions& options() const { return options_; }
   kernel::Kernel& kernel() { return *kernel_; }
+  storage::Storage& storage() { return *storage_; }
   registry::Registry& registry() { return *registry_; }
   sound::Sound& sound() { return *sound_; }
   gdi::Gdi& gdi() { return *gdi_; }
@@ -47,6 +49,7 @@ class Device {
   DeviceOptions options_;
   // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
+  std::unique_ptr<storage::Storage> storage_;
   std::unique_ptr<registry::Registry> registry_;
   std::unique_ptr<sound::Sound> sound_;
   std::unique_ptr<gdi::Gdi> gdi_;

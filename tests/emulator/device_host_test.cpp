@@ -3,19 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 
 #include "base/text.h"
 #include "command_table.h"
 #include "device_controls.h"
 #include "device_host.h"
+#include "installer.h"
 #include "ce/sound.h"
 #include "support/folder_store.h"
 
 namespace kp::emulator {
 namespace {
 
-// A simulated device host with programs placed straight into the kernel's
-// executable store.
+// A simulated device host; programs are ROM stubs written into its storage.
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override { make(kernel::TimeMode::Simulated); }
@@ -28,12 +29,17 @@ class HostFixture : public ::testing::Test {
     o.device.mode = mode;
     o.device.initial_wall_ticks = 133'000'000'000'000'000ull;
     host_ = std::make_unique<DeviceHost>(o, CommandTable::standard());
-    host_->device().kernel().set_store(&store_);
   }
 
   void add_program(const std::u16string& name, std::function<int(const std::u16string&)> body) {
     host_->device().kernel().add_rom_program(name, [body](HINSTANCE, const std::u16string& cmd) { return body(cmd); });
-    store_.put_rom_stub(u"\\Windows\\" + name + u".exe", text::to_utf8(name));
+    put(u"\\Windows\\" + name + u".exe", std::string(kernel::kRomStubMagic) + text::to_utf8(name) + "\n");
+  }
+
+  void put(const std::u16string& path, const std::string& bytes) {
+    DWORD e = 1;
+    host_->on_device([&] { e = host_->device().storage().write_file(path, bytes); });
+    ASSERT_EQ(e, 0u);
   }
 
   Reply ask(std::vector<std::string> words, std::string payload = {}) {
@@ -44,7 +50,6 @@ class HostFixture : public ::testing::Test {
   static void sleep_ms(DWORD ms) { kernel::current_kernel().sleep(ms); }
 
   ktest::TempDir dir_;
-  ktest::FolderStore store_{dir_.path() / "store"};
   std::unique_ptr<DeviceHost> host_;
 };
 
@@ -198,8 +203,8 @@ TEST_F(HostFixture, RegistryValuesAreReadAndWrittenByPath) {
 }
 
 TEST_F(HostFixture, SoundsShowWhatPlaysAndWhatPlayed) {
-  store_.put(u"\\Windows\\Alarm.wav", "not really a wave file");
-  store_.put(u"\\kvo\\bil.wav", "nor this");
+  put(u"\\Windows\\Alarm.wav", "not really a wave file");
+  put(u"\\kvo\\bil.wav", "nor this");
   host_->on_device([&] { host_->device().sound().play(u"Alarm", SND_ASYNC); });
   ASSERT_EQ(ask({"advance", "2s"}).status, 0);
   host_->on_device([&] { host_->device().sound().play(u"\\kvo\\bil.wav", SND_ASYNC | SND_LOOP); });
@@ -289,6 +294,113 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
   EXPECT_TRUE(controls.has(Control::Ac));
   EXPECT_FALSE(controls.has(Control::HardReset));
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+
+namespace kp::emulator {
+namespace {
+
+std::string read_host(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(HostFixture, FilesTravelBetweenHostAndDevice) {
+  const auto host = dir_.path() / "in.bin";
+  const std::string bytes("binary\0\r\n\xff data", 16);
+  std::ofstream(host, std::ios::binary) << bytes;
+
+  ASSERT_EQ(ask({"push", host.string(), "\\My Documents\\deep\\er\\In.bin"}).status, 0);
+  Reply cat = ask({"cat", "\\my documents\\DEEP\\er\\in.bin"});  // paths ignore case
+  EXPECT_EQ(cat.status, 0);
+  EXPECT_EQ(cat.payload, bytes);
+  EXPECT_EQ(cat.out, "");
+
+  const auto back = dir_.path() / "out.bin";
+  ASSERT_EQ(ask({"pull", "\\My Documents\\deep\\er\\In.bin", back.string()}).status, 0);
+  EXPECT_EQ(read_host(back), bytes);
+
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep"}).out, "     <DIR>  ----  er\\\n");
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep\\er\\*.bin"}).out, "        16  ----  In.bin\n");
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep\\er\\*.txt"}).status, 1);  // nothing matches
+
+  ASSERT_EQ(ask({"rm", "\\My Documents\\deep"}).status, 0);
+  EXPECT_EQ(ask({"ls", "\\My Documents"}).out, "");  // an empty folder lists nothing
+  EXPECT_EQ(ask({"ls", "\\My Documents"}).status, 0);
+
+  struct Failure {
+    std::vector<std::string> words;
+    std::string says;
+  };
+  const Failure failures[] = {
+      {{"cat", "\\My Documents\\deep\\er\\In.bin"}, "no such file or folder on the device"},
+      {{"rm", "\\nothing"}, "no such file or folder on the device"},
+      {{"ls", "\\nothing"}, "no such file or folder on the device"},
+      {{"pull", "\\nothing", back.string()}, "no such file or folder on the device"},
+      {{"push", (dir_.path() / "absent").string(), "\\x"}, "no such file on this computer"},
+      {{"push", dir_.path().string(), "\\x"}, "no such file on this computer"},  // a folder
+  };
+  for (const auto& f : failures) {
+    Reply r = ask(f.words);
+    EXPECT_EQ(r.status, 1) << f.words[0];
+    EXPECT_NE(r.error.find(f.says), std::string::npos) << f.words[0] << ": " << r.error;
+  }
+}
+
+class InstallFixture : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    host_->device().kernel().add_rom_program(u"shell", [this](HINSTANCE, const std::u16string&) {
+      started_as = kernel::current_process()->module_path();
+      sleep_ms(INFINITE);
+      return 0;
+    });
+    source = dir_.path() / "dist";
+    std::filesystem::create_directories(source / "kvo" / "skin");
+    for (const char* name : Installer::kPrograms)
+      std::ofstream(source / name) << kernel::kRomStubMagic << "shell\n";
+    std::ofstream(source / "kvo" / "bil.wav") << "wave";
+    std::ofstream(source / "kvo" / "skin" / "skin.png") << "png";
+  }
+
+  std::filesystem::path source;
+  std::u16string started_as;
+};
+
+TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
+  Reply r = ask({"install", "--from", source.string()});
+  ASSERT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
+  auto ps = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  ASSERT_EQ(ps.size(), 1u);
+  EXPECT_EQ(std::to_string(ps[0]["pid"].get<unsigned>()) + "\n", r.out);
+  const std::string listing = ask({"ls", "\\Storage Card\\kvo"}).out;
+  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bil.wav", "skin\\"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\skin\\skin.png"}).payload, "png");
+
+  // A running Kestrum cannot be replaced underneath itself.
+  Reply again = ask({"install", "--from", source.string()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.error.find("in use by a running program"), std::string::npos) << again.error;
+}
+
+TEST_F(InstallFixture, RefusesWhatCannotWork) {
+  std::filesystem::remove(source / "Taskrail.exe");
+  Reply r = ask({"install", "--from", source.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("Taskrail.exe is not in"), std::string::npos) << r.error;
+
+  std::ofstream(source / "Taskrail.exe") << kernel::kRomStubMagic << "shell\n";
+  host_->on_device([&] { host_->device().storage().eject_card(); });
+  r = ask({"install", "--from", source.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("storage card is not inserted"), std::string::npos) << r.error;
+  EXPECT_TRUE(started_as.empty());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "support/folder_store.h"
 
 extern char** environ;
@@ -104,6 +106,36 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   ASSERT_EQ(time.status, 0) << time.err;
   EXPECT_EQ(time.out.substr(0, 30), "utc   2024-05-01T13:30:00.000Z");
 
+  // A program pushed onto the device runs as a device process.
+  const std::string probe = ktest::built_module("probe_v1.exe").string();
+  const std::string report = (dir_.path() / "probe.txt").string();
+  ASSERT_EQ(kdevice({"push", probe, "\\Windows\\probe.exe", "--image", image()}).status, 0);
+  Outcome ran = kdevice({"run", "probe", "version", report, "--image", image()});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  std::ifstream in(report);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "version 1");
+  auto listed = nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["module"], "\\Windows\\probe.exe");
+  EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()) + "\n", ran.out);
+  ASSERT_EQ(kdevice({"kill", ran.out.substr(0, ran.out.size() - 1), "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"ps", "--json", "--image", image()}).out, "[]\n");
+
+  // The shell's installation, from a folder laid out as the build lays it out.
+  const auto dist = dir_.path() / "dist";
+  std::filesystem::create_directories(dist / "kvo");
+  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe"})
+    std::filesystem::copy_file(probe, dist / name);
+  std::ofstream(dist / "kvo" / "bfc.wav") << "wave";
+  Outcome installed = kdevice({"install", "--from", dist.string(), "--image", image()});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  Outcome listing = kdevice({"ls", "\\Storage Card\\kvo", "--image", image()});
+  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bfc.wav"})
+    EXPECT_NE(listing.out.find(name), std::string::npos) << name;
+  EXPECT_EQ(kdevice({"cat", "\\Storage Card\\kvo\\bfc.wav", "--image", image()}).out, "wave");
+
   expect_one_line_error(kdevice({"kill", "12345", "--image", image()}), 1, "no process 12345");
   expect_one_line_error(kdevice({"run", "\\Windows\\absent.exe", "--image", image()}), 1, "\\Windows\\absent.exe");
 
@@ -191,6 +223,8 @@ TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
       {{"start", "--forward", "x", "--image", missing}, 2, "--forward takes"},
       {{"ps", "--image", missing}, 1, "no device is running for image " + missing},
       {{"stop", "--image", missing}, 1, "no device is running"},
+      {{"push", "onlyone", "--image", missing}, 2, "missing arguments"},
+      {{"ls", "--image", missing}, 2, "missing arguments"},
   };
   for (const auto& c : cases) {
     Outcome r = kdevice(c.args);
@@ -208,7 +242,8 @@ TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
 TEST_F(Kdevice, HelpDescribesEveryCommand) {
   Outcome overview = kdevice({"--help"});
   ASSERT_EQ(overview.status, 0);
-  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac"}) {
+  for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac",
+                           "push", "pull", "ls", "cat", "rm", "install"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;
