@@ -32,7 +32,7 @@ void add_file_commands(CommandTable& t);     // push, pull, ls, cat, rm, install
 void add_process_commands(CommandTable& t);  // ps, run, kill
 void add_time_commands(CommandTable& t);     // time, advance
 void add_registry_commands(CommandTable& t); // reg
-void add_power_commands(CommandTable& t);    // battery, ac
+void add_power_commands(CommandTable& t);    // battery, ac, card
 void add_status_commands(CommandTable& t);   // sounds
 
 }  // namespace kp::emulator

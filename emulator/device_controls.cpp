@@ -24,7 +24,7 @@ BYTE line_of(AcLine a) {
 }  // namespace
 
 bool DeviceControls::has(Control c) {
-  return c == Control::Ac || c == Control::BatteryDown || c == Control::BatteryUp;
+  return c == Control::Ac || c == Control::BatteryDown || c == Control::BatteryUp || c == Control::Card;
 }
 
 DeviceStatus DeviceControls::status() {
@@ -33,6 +33,7 @@ DeviceStatus DeviceControls::status() {
     const power::Battery& b = session_.device().battery();
     st.ac = ac_of(b.ac_line());
     st.battery_percent = b.percent();
+    st.card_inserted = session_.device().storage().card_inserted();
   });
   return st;
 }
@@ -45,9 +46,19 @@ void DeviceControls::set_battery(std::optional<int> percent) {
   session_.on_device([&] { session_.device().battery().set_percent(percent); });
 }
 
-// The card, the resets and the power button belong to rooms the device does
-// not have yet; has() keeps the viewer from offering them.
-void DeviceControls::set_card(bool) {}
+void DeviceControls::set_card(bool inserted) {
+  session_.on_device([&] {
+    auto& storage = session_.device().storage();
+    if (inserted) {
+      storage.insert_card();
+    } else {
+      storage.eject_card();
+    }
+  });
+}
+
+// The resets and the power button belong to a room the device does not have
+// yet; has() keeps the viewer from offering them.
 void DeviceControls::reset(bool) {}
 void DeviceControls::power_button() {}
 

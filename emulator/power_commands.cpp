@@ -1,4 +1,4 @@
-// battery, ac.
+// battery, ac, card.
 #include "command_table.h"
 #include "device_session.h"
 #include "start_options.h"
@@ -76,6 +76,23 @@ Reply ac(DeviceSession& s, const Arguments& a, const std::string&) {
   return Reply::ok();
 }
 
+Reply card(DeviceSession& s, const Arguments& a, const std::string&) {
+  storage::Storage& storage = s.device().storage();
+  bool inserted = false;
+  s.on_device([&] {
+    if (a.count() == 1) {
+      if (a.at(0) == "eject") {
+        storage.eject_card();
+      } else {
+        storage.insert_card();
+      }
+    }
+    inserted = storage.card_inserted();
+  });
+  if (a.count() == 1) return Reply::ok();
+  return Reply::ok(inserted ? "inserted\n" : "ejected\n");
+}
+
 }  // namespace
 
 void add_power_commands(CommandTable& t) {
@@ -104,6 +121,20 @@ void add_power_commands(CommandTable& t) {
         return "ac takes on, off, backup or unknown, not '" + a.at(0) + "'";
       },
       .run = ac,
+  });
+  t.add({
+      .name = "card",
+      .synopsis = "card [eject|insert]",
+      .summary = "Takes the storage card out or puts it back; alone, says whether it is in.",
+      .details = "While the card is out, \\Storage Card is gone and files open there fail, even\n"
+                 "after it comes back. Prints \"inserted\" or \"ejected\" without an argument.\n",
+      .syntax = {.min_positional = 0, .max_positional = 1},
+      .check = [](const Arguments& a) -> std::optional<std::string> {
+        if (a.count() == 1 && a.at(0) != "eject" && a.at(0) != "insert")
+          return "card takes eject or insert, not '" + a.at(0) + "'";
+        return std::nullopt;
+      },
+      .run = card,
   });
 }
 

@@ -294,6 +294,10 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
   EXPECT_TRUE(controls.has(Control::Ac));
   EXPECT_FALSE(controls.has(Control::HardReset));
+  EXPECT_TRUE(controls.status().card_inserted);
+  controls.set_card(false);
+  EXPECT_EQ(ask({"card"}).out, "ejected\n");
+  EXPECT_FALSE(controls.status().card_inserted);
 }
 
 }  // namespace
@@ -387,6 +391,18 @@ TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
   Reply again = ask({"install", "--from", source.string()});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.error.find("in use by a running program"), std::string::npos) << again.error;
+}
+
+TEST_F(HostFixture, TheCardComesAndGoesWithItsFiles) {
+  put(u"\\Storage Card\\kvo\\kestrum.dat", "record");
+  ASSERT_EQ(ask({"card", "eject"}).status, 0);
+  EXPECT_EQ(ask({"card"}).out, "ejected\n");
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\kestrum.dat"}).status, 1);
+  EXPECT_EQ(ask({"ls", "\\"}).out.find("Storage Card"), std::string::npos);
+  ASSERT_EQ(ask({"card", "insert"}).status, 0);
+  EXPECT_EQ(ask({"card"}).out, "inserted\n");
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\kestrum.dat"}).payload, "record");
+  EXPECT_EQ(ask({"card", "out"}).status, 2);
 }
 
 TEST_F(InstallFixture, RefusesWhatCannotWork) {
