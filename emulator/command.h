@@ -1,5 +1,5 @@
-// One kdevice command: how it is written, what it takes, and the code that
-// carries it out in the device process (and, for host files, in the client).
+// One kdevice command as the client knows it: how it is written, what it
+// takes and its help. The device carries it out (handler_table.h).
 #pragma once
 
 #include <functional>
@@ -12,8 +12,6 @@
 
 namespace kp::emulator {
 
-class DeviceSession;
-
 struct Command {
   std::string name;
   std::string synopsis;  // "push HOSTFILE DEVICEPATH"
@@ -24,9 +22,6 @@ struct Command {
 
   // Checks the words beyond their count; returns the reason they are wrong.
   std::function<std::optional<std::string>(const Arguments&)> check;
-
-  // Runs in the device process.
-  std::function<Reply(DeviceSession&, const Arguments&, const std::string& payload)> run;
 
   // Positional words that name host files: the client makes them absolute
   // against its own working folder before they travel to the device.

@@ -31,7 +31,8 @@ void write_all(int fd, const std::string& s) {
 
 // The child: no terminal, its output in the image's log, and nothing of the
 // caller's open files (a test runner waits for its pipes to close).
-[[noreturn]] void become_device(const StartOptions& options, const CommandTable& commands, int report_fd) {
+[[noreturn]] void become_device(const StartOptions& options, const CommandTable& commands,
+                                const HandlerTable& handlers, int report_fd) {
   ::setsid();
   const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   const int log_fd = ::open(options.image.log().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -40,7 +41,7 @@ void write_all(int fd, const std::string& s) {
   ::dup2(log_fd >= 0 ? log_fd : null_fd, STDERR_FILENO);
   const int keep = ::dup2(report_fd, 3) == 3 ? 3 : -1;
   ::close_range(4, ~0u, 0);
-  const int code = DeviceRunner::run(options, commands, [&](bool booted, const std::string& text) {
+  const int code = DeviceRunner::run(options, commands, handlers, [&](bool booted, const std::string& text) {
     if (keep < 0) return;
     write_all(keep, (booted ? "OK " : "ERR ") + text + "\n");
     ::close(keep);
@@ -51,7 +52,7 @@ void write_all(int fd, const std::string& s) {
 
 }  // namespace
 
-int DetachedStart::run(const StartOptions& options, const CommandTable& commands) {
+int DetachedStart::run(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers) {
   std::error_code ec;
   std::filesystem::create_directories(options.image.path(), ec);
   if (ec) {
@@ -72,7 +73,7 @@ int DetachedStart::run(const StartOptions& options, const CommandTable& commands
   }
   if (child == 0) {
     ::close(fds[0]);
-    become_device(options, commands, fds[1]);
+    become_device(options, commands, handlers, fds[1]);
   }
   ::close(fds[1]);
 

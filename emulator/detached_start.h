@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_table.h"
+#include "handler_table.h"
 #include "start_options.h"
 
 namespace kp::emulator {
@@ -10,7 +11,7 @@ namespace kp::emulator {
 class DetachedStart {
  public:
   // The exit status for the caller: 0 once the device runs.
-  static int run(const StartOptions& options, const CommandTable& commands);
+  static int run(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers);
 };
 
 }  // namespace kp::emulator

@@ -1,44 +1,8 @@
 // start, stop.
-#include <cstdio>
-
 #include "command_table.h"
-#include "detached_start.h"
-#include "device_runner.h"
-#include "device_session.h"
-#include "start_options.h"
+#include "device_library.h"
 
 namespace kp::emulator {
-
-namespace {
-
-int start(const Arguments& a) {
-  std::string error;
-  auto options = StartOptions::from(a, error);
-  if (!options) {
-    std::fprintf(stderr, "kdevice: start: %s\n", error.c_str());
-    return 2;
-  }
-  const CommandTable& commands = CommandTable::standard();
-  if (options->detach) return DetachedStart::run(*options, commands);
-  return DeviceRunner::run(*options, commands, [](bool booted, const std::string& text) {
-    if (booted) {
-      std::printf("%s\n", text.c_str());
-      std::fflush(stdout);
-    } else {
-      std::fprintf(stderr, "kdevice: %s\n", text.c_str());
-    }
-  });
-}
-
-// The control server stops the device once it has set this answer aside, so
-// that the answer cannot be lost in the stop.
-Reply stop(DeviceSession&, const Arguments&, const std::string&) {
-  Reply r = Reply::ok();
-  r.after_stop = true;
-  return r;
-}
-
-}  // namespace
 
 void add_device_commands(CommandTable& t) {
   t.add({
@@ -72,19 +36,13 @@ void add_device_commands(CommandTable& t) {
                            {"--screen", true},
                            {"--forward", true, true},
                            {"--detach"}}},
-      .check = [](const Arguments& a) -> std::optional<std::string> {
-        std::string error;
-        if (!StartOptions::from(a, error)) return "start: " + error;
-        return std::nullopt;
-      },
-      .local = start,
+      .local = [](const Arguments& a) { return DeviceLibrary::start(a.words()); },
   });
   t.add({
       .name = "stop",
       .synopsis = "stop",
       .summary = "Stops the device in order: every program ended, the image written.",
       .details = "Returns once the device has stopped and its image is consistent.\n",
-      .run = stop,
   });
 }
 

@@ -5,8 +5,9 @@
 
 namespace kp::emulator {
 
-DeviceHost::DeviceHost(const StartOptions& options, const CommandTable& commands)
+DeviceHost::DeviceHost(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers)
     : commands_(commands),
+      handlers_(handlers),
       image_(options.image.path()),
       simulated_(options.device.mode == kernel::TimeMode::Simulated) {
   // Refused rather than ignored: a device that silently lacks what was asked
@@ -29,7 +30,8 @@ Reply DeviceHost::handle(const Request& request) {
   std::lock_guard lock(request_mutex_);
   if (shut_down_ || stop_requested()) return Reply::fail("the device is stopping");
   const Command* c = commands_.find(request.command);
-  if (!c || !c->run) return Reply::usage("unknown command '" + request.command + "'");
+  const Handler* run = handlers_.find(request.command);
+  if (!c || !run) return Reply::usage("unknown command '" + request.command + "'");
   auto parsed = Arguments::parse(c->syntax, request.args);
   if (auto* error = std::get_if<std::string>(&parsed))
     return Reply::usage(*error + " (" + CommandTable::usage_of(*c) + ")");
@@ -38,7 +40,7 @@ Reply DeviceHost::handle(const Request& request) {
   if (c->check)
     if (auto error = c->check(args)) return Reply::usage(*error);
   try {
-    return c->run(*this, args, request.payload);
+    return (*run)(*this, args, request.payload);
   } catch (const std::exception& e) {
     return Reply::fail(request.command + " failed inside the device: " + e.what());
   }

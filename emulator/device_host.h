@@ -9,6 +9,7 @@
 #include "command_table.h"
 #include "device_controls.h"
 #include "device_session.h"
+#include "handler_table.h"
 #include "reply.h"
 #include "start_options.h"
 #include "viewer/controls_sink.h"
@@ -20,7 +21,7 @@ namespace kp::emulator {
 class DeviceHost : public DeviceSession {
  public:
   // Builds and boots the device; throws std::runtime_error when it cannot.
-  DeviceHost(const StartOptions& options, const CommandTable& commands);
+  DeviceHost(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers);
   ~DeviceHost() override;
   DeviceHost(const DeviceHost&) = delete;
   DeviceHost& operator=(const DeviceHost&) = delete;
@@ -50,6 +51,7 @@ class DeviceHost : public DeviceSession {
 
  private:
   const CommandTable& commands_;
+  const HandlerTable& handlers_;
   const std::filesystem::path image_;
   const bool simulated_;
   std::unique_ptr<Device> device_;

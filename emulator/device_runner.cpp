@@ -77,7 +77,8 @@ bool DeviceRunner::display_available() {
   return false;
 }
 
-int DeviceRunner::run(const StartOptions& options, const CommandTable& commands, const Ready& ready) {
+int DeviceRunner::run(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers,
+                      const Ready& ready) {
   SignalWatcher::block_signals();
 
   const ImageFolder& image = options.image;
@@ -104,7 +105,7 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
   const bool fresh = !std::filesystem::exists(image.path() / "ram", ec);
   std::unique_ptr<DeviceHost> host;
   try {
-    host = std::make_unique<DeviceHost>(options, commands);
+    host = std::make_unique<DeviceHost>(options, commands, handlers);
   } catch (const std::exception& e) {
     ::close(listen_fd);
     ::unlink(image.socket().c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_table.h"
+#include "handler_table.h"
 #include "start_options.h"
 
 namespace kp::emulator {
@@ -17,7 +18,8 @@ class DeviceRunner {
   using Ready = std::function<void(bool booted, const std::string& text)>;
 
   // Returns the process's exit status once the device has stopped.
-  static int run(const StartOptions& options, const CommandTable& commands, const Ready& ready);
+  static int run(const StartOptions& options, const CommandTable& commands, const HandlerTable& handlers,
+                 const Ready& ready);
 
   // Whether `start` without --headless can open a window here.
   static bool display_available();

@@ -4,19 +4,6 @@
 
 namespace kp::emulator {
 
-std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max) {
-  std::uint64_t v = 0;
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty()) return std::nullopt;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (ec != std::errc{} || end != text.data() + text.size() || v > max) return std::nullopt;
-  return v;
-}
-
 std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& error) {
   auto image = ImageFolder::from_option(a.value("--image"), error);
   if (!image) return std::nullopt;

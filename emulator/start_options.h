@@ -10,6 +10,7 @@
 #include "device/device.h"
 #include "image_folder.h"
 #include "net/forward_rule.h"
+#include "words.h"
 
 namespace kp::emulator {
 
@@ -28,7 +29,5 @@ struct StartOptions {
   // From the words of `kdevice start`; nothing and `error` when they are wrong.
   static std::optional<StartOptions> from(const Arguments& a, std::string& error);
 };
-
-std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max);
 
 }  // namespace kp::emulator

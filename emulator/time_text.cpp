@@ -1,7 +1,6 @@
 #include "time_text.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "kernel/time_convert.h"
 
@@ -20,39 +19,6 @@ bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
 }
 
 }  // namespace
-
-std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  struct Unit {
-    std::string_view name;
-    std::int64_t ns;
-  };
-  // Longest names first, so that "ms" is not read as "m".
-  static constexpr Unit kUnits[] = {{"ms", 1'000'000},         {"us", 1'000},           {"ns", 1},
-                                    {"h", 3'600'000'000'000},  {"m", 60'000'000'000},   {"s", 1'000'000'000}};
-  std::int64_t total = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::int64_t n = 0;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
-      n = n * 10 + (text[i++] - '0');
-    }
-    if (i == start) return std::nullopt;
-    const Unit* unit = nullptr;
-    for (const auto& u : kUnits)
-      if (text.substr(i, u.name.size()) == u.name) {
-        unit = &u;
-        break;
-      }
-    if (!unit) return std::nullopt;
-    i += unit->name.size();
-    if (n > (std::numeric_limits<std::int64_t>::max() - total) / unit->ns) return std::nullopt;
-    total += n * unit->ns;
-  }
-  return std::chrono::nanoseconds(total);
-}
 
 std::optional<std::uint64_t> parse_iso_time(std::string_view s, std::int32_t local_offset_minutes) {
   SYSTEMTIME st{};

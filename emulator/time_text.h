@@ -1,16 +1,12 @@
-// Times and durations as kdevice reads and writes them.
+// Dates and times as kdevice reads and writes them.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kp::emulator {
-
-// "500ms", "10s", "2m", "1h" and sums of them ("1h30m"); ns and us too.
-std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text);
 
 // An ISO 8601 date and time: YYYY-MM-DD, then T or a space, HH:MM, optional
 // :SS and .fraction, then Z, +HH:MM, -HH:MM, +HHMM or nothing. Without a zone

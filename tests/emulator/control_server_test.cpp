@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "control_server.h"
+#include "handler_table.h"
 #include "control_socket.h"
 #include "support/folder_store.h"
 
@@ -22,7 +23,7 @@ class ServerFixture : public ::testing::Test {
     std::string error;
     const int fd = ControlSocket::listen_at(socket_, error);
     ASSERT_GE(fd, 0) << error;
-    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard());
+    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard(), HandlerTable::standard());
     server_ = std::make_unique<ControlServer>(fd, *host_);
   }
 

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "command_table.h"
+#include "handler_table.h"
 #include "device_controls.h"
 #include "device_host.h"
 #include "installer.h"
@@ -28,7 +29,7 @@ class HostFixture : public ::testing::Test {
     o.device.image = o.image.path();
     o.device.mode = mode;
     o.device.initial_wall_ticks = 133'000'000'000'000'000ull;
-    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard());
+    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard(), HandlerTable::standard());
   }
 
   void add_program(const std::u16string& name, std::function<int(const std::u16string&)> body) {
@@ -235,7 +236,7 @@ TEST(DeviceHostStart, ForwardRulesReachTheDevicesNetwork) {
   o.image = ImageFolder(dir.path() / "image");
   o.device.image = o.image.path();
   o.forwards = {*net::parse_forward("192.0.2.10:8080=18080"), *net::parse_forward("192.0.2.11:21=2121")};
-  DeviceHost host(o, CommandTable::standard());
+  DeviceHost host(o, CommandTable::standard(), HandlerTable::standard());
   std::vector<std::string> rules;
   host.on_device([&] {
     for (const auto& r : host.device().network().forwards()) rules.push_back(r.to_string());

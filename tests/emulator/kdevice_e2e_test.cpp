@@ -99,6 +99,7 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   ASSERT_EQ(ps.status, 0) << ps.err;
   EXPECT_TRUE(nlohmann::json::parse(ps.out).is_array()) << ps.out;
 
+  expect_one_line_error(kdevice({"time", "set", "noon", "--image", image()}), 2, "not a date and time");
   ASSERT_EQ(kdevice({"time", "set", "2024-05-01T12:00:00Z", "--image", image()}).status, 0);
   Outcome advanced = kdevice({"--image", image(), "advance", "1h30m"});
   ASSERT_EQ(advanced.status, 0) << advanced.err;
@@ -217,7 +218,7 @@ TEST_F(Kdevice, BadArgumentsAndMissingDevicesSayWhatIsWrong) {
       {{"advance", "--image", missing}, 2, "missing arguments"},
       {{"advance", "soon", "--image", missing}, 2, "not a duration"},
       {{"kill", "pid", "--image", missing}, 2, "not a process id"},
-      {{"time", "set", "noon", "--image", missing}, 2, "not a date and time"},
+      {{"time", "set", "--image", missing}, 2, "time takes nothing, or set ISO8601"},
       {{"ps", "--all", "--image", missing}, 2, "unknown option --all"},
       {{"start", "--os", "9.9", "--image", missing}, 2, "--os takes"},
       {{"start", "--forward", "x", "--image", missing}, 2, "--forward takes"},

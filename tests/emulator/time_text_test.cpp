@@ -6,18 +6,6 @@
 namespace kp::emulator {
 namespace {
 
-using namespace std::chrono_literals;
-
-TEST(Duration, Table) {
-  const std::pair<const char*, std::optional<std::chrono::nanoseconds>> cases[] = {
-      {"500ms", 500ms}, {"10s", 10s},  {"2m", 2min},       {"1h", 1h},     {"1h30m", 90min},
-      {"0s", 0s},       {"250us", 250us}, {"7ns", 7ns},    {"1m500ms", 60500ms},
-      {"", std::nullopt}, {"10", std::nullopt}, {"s", std::nullopt}, {"-1s", std::nullopt},
-      {"1.5s", std::nullopt}, {"10 s", std::nullopt}, {"3d", std::nullopt},
-      {"99999999999999999999s", std::nullopt}, {"9223372036854775807h", std::nullopt}};
-  for (const auto& [text, want] : cases) EXPECT_EQ(parse_duration(text), want) << text;
-}
-
 std::uint64_t utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
   SYSTEMTIME st{};
   st.wYear = static_cast<WORD>(y);
