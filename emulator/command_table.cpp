@@ -11,6 +11,9 @@ const CommandTable& CommandTable::standard() {
     add_file_commands(t);
     add_process_commands(t);
     add_time_commands(t);
+    add_input_commands(t);
+    add_window_commands(t);
+    add_screen_commands(t);
     add_power_commands(t);
     add_registry_commands(t);
     add_status_commands(t);

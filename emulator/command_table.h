@@ -32,6 +32,9 @@ void add_file_commands(CommandTable& t);     // push, pull, ls, cat, rm, install
 void add_process_commands(CommandTable& t);  // ps, run, kill
 void add_time_commands(CommandTable& t);     // time, advance
 void add_registry_commands(CommandTable& t); // reg
+void add_input_commands(CommandTable& t);    // tap, move, key, text
+void add_window_commands(CommandTable& t);   // windows, controls, close
+void add_screen_commands(CommandTable& t);   // screenshot, rotate
 void add_power_commands(CommandTable& t);    // battery, ac, card
 void add_status_commands(CommandTable& t);   // sounds
 

@@ -12,11 +12,10 @@ DeviceHost::DeviceHost(const StartOptions& options, const CommandTable& commands
       simulated_(options.device.mode == kernel::TimeMode::Simulated) {
   // Refused rather than ignored: a device that silently lacks what was asked
   // for would make a test or a deployment check pass for the wrong reason.
-  if (options.screen == Orientation::Landscape)
-    throw std::runtime_error("--screen landscape: this device has no screen yet");
   device_ = std::make_unique<Device>(options.device);
   std::string refused;
   device_->with_baton([&] {
+    if (options.screen == Orientation::Landscape) device_->user().set_orientation(true);
     for (const auto& rule : options.forwards)
       if (!device_->network().add_forward(rule)) refused = rule.to_string();
   });

@@ -8,6 +8,7 @@
 
 #include "command_table.h"
 #include "device_controls.h"
+#include "device_input.h"
 #include "device_session.h"
 #include "handler_table.h"
 #include "reply.h"
@@ -15,6 +16,7 @@
 #include "viewer/controls_sink.h"
 #include "viewer/frame_source.h"
 #include "viewer/input_sink.h"
+#include "viewer/screen_frames.h"
 
 namespace kp::emulator {
 
@@ -38,8 +40,8 @@ class DeviceHost : public DeviceSession {
 
   // What the viewer shows and where its input goes; null while the device
   // has no such part.
-  FrameSource* frame_source() { return nullptr; }
-  InputSink* input_sink() { return nullptr; }
+  FrameSource* frame_source() { return &frames_; }
+  InputSink* input_sink() { return &input_; }
   ControlsSink* controls_sink() { return &controls_; }
 
   // DeviceSession
@@ -56,6 +58,9 @@ class DeviceHost : public DeviceSession {
   const bool simulated_;
   std::unique_ptr<Device> device_;
   DeviceControls controls_{*this};
+  DeviceInput input_{*this};
+  ScreenFrames frames_{[this](const std::function<void()>& fn) { device_->with_baton(fn); },
+                       [this]() -> const gdi::Screen* { return &device_->user().screen(); }};
 
   std::mutex request_mutex_;  // one request at a time
   bool shut_down_ = false;

@@ -9,6 +9,9 @@ const HandlerTable& HandlerTable::standard() {
     add_file_handlers(t);
     add_process_handlers(t);
     add_time_handlers(t);
+    add_input_handlers(t);
+    add_window_handlers(t);
+    add_screen_handlers(t);
     add_power_handlers(t);
     add_registry_handlers(t);
     add_status_handlers(t);

@@ -33,6 +33,9 @@ void add_device_handlers(HandlerTable& t);    // stop
 void add_file_handlers(HandlerTable& t);      // push, pull, ls, cat, rm, install
 void add_process_handlers(HandlerTable& t);   // ps, run, kill
 void add_time_handlers(HandlerTable& t);      // time, advance
+void add_input_handlers(HandlerTable& t);     // tap, move, key, text
+void add_window_handlers(HandlerTable& t);    // windows, controls, close
+void add_screen_handlers(HandlerTable& t);    // screenshot, rotate
 void add_power_handlers(HandlerTable& t);     // battery, ac, card
 void add_registry_handlers(HandlerTable& t);  // reg
 void add_status_handlers(HandlerTable& t);    // sounds

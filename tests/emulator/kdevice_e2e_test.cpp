@@ -137,6 +137,34 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
     EXPECT_NE(listing.out.find(name), std::string::npos) << name;
   EXPECT_EQ(kdevice({"cat", "\\Storage Card\\kvo\\bfc.wav", "--image", image()}).out, "wave");
 
+  // A program with a window: listed, its control tapped, the screen saved.
+  const std::string tapped = (dir_.path() / "tapped.txt").string();
+  ASSERT_EQ(kdevice({"push", ktest::built_module("panel.exe").string(), "\\Program Files\\panel.exe", "--image",
+                     image()}).status, 0);
+  ASSERT_EQ(kdevice({"run", "\\Program Files\\panel.exe", tapped, "--image", image()}).status, 0);
+  auto windows = nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]["title"], "Panel");
+  EXPECT_EQ(windows[0]["module"], "\\Program Files\\panel.exe");
+  auto controls = nlohmann::json::parse(kdevice({"controls", "Panel", "--json", "--image", image()}).out);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0]["id"], 101);
+  Outcome tap = kdevice({"tap", "--window", "Panel", "--control", "101", "--image", image()});
+  ASSERT_EQ(tap.status, 0) << tap.err;
+  std::ifstream tap_report(tapped);
+  std::getline(tap_report, line);
+  EXPECT_EQ(line, "tapped 101");
+  const auto png = dir_.path() / "screen.png";
+  ASSERT_EQ(kdevice({"screenshot", png.string(), "--image", image()}).status, 0);
+  std::ifstream png_in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  png_in.read(reinterpret_cast<char*>(head), 24);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
+  EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 240);
+  EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 320);
+  ASSERT_EQ(kdevice({"close", "Panel", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"windows", "--json", "--image", image()}).out, "[]\n");
+
   expect_one_line_error(kdevice({"kill", "12345", "--image", image()}), 1, "no process 12345");
   expect_one_line_error(kdevice({"run", "\\Windows\\absent.exe", "--image", image()}), 1, "\\Windows\\absent.exe");
 
@@ -244,7 +272,8 @@ TEST_F(Kdevice, HelpDescribesEveryCommand) {
   Outcome overview = kdevice({"--help"});
   ASSERT_EQ(overview.status, 0);
   for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac",
-                           "push", "pull", "ls", "cat", "rm", "install", "card"}) {
+                           "push", "pull", "ls", "cat", "rm", "install", "card", "tap", "move", "key",
+                           "text", "windows", "controls", "close", "screenshot", "rotate"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;
