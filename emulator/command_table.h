@@ -36,6 +36,6 @@ void add_input_commands(CommandTable& t);    // tap, move, key, text
 void add_window_commands(CommandTable& t);   // windows, controls, close
 void add_screen_commands(CommandTable& t);   // screenshot, rotate
 void add_power_commands(CommandTable& t);    // battery, ac, card
-void add_status_commands(CommandTable& t);   // sounds
+void add_status_commands(CommandTable& t);   // sounds, log
 
 }  // namespace kp::emulator

@@ -38,6 +38,6 @@ void add_window_handlers(HandlerTable& t);    // windows, controls, close
 void add_screen_handlers(HandlerTable& t);    // screenshot, rotate
 void add_power_handlers(HandlerTable& t);     // battery, ac, card
 void add_registry_handlers(HandlerTable& t);  // reg
-void add_status_handlers(HandlerTable& t);    // sounds
+void add_status_handlers(HandlerTable& t);    // sounds, log
 
 }  // namespace kp::emulator

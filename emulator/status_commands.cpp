@@ -1,4 +1,4 @@
-// sounds: what the device plays and has played.
+// sounds, log.
 #include "command_table.h"
 
 namespace kp::emulator {
@@ -12,6 +12,13 @@ void add_status_commands(CommandTable& t) {
                  "  --json   {\"playing\": SOUND or null, \"history\": [SOUND...]}, a SOUND being\n"
                  "           {\"file\", \"loop\", \"start_ms\", \"stop_ms\", \"length_ms\", \"pid\"}\n",
       .syntax = {.options = {{"--json"}}},
+  });
+  t.add({
+      .name = "log",
+      .synopsis = "log [--path DEVICEPATH]",
+      .summary = "Prints the shell's event log (\\Storage Card\\kvo\\kestrum.log unless given).",
+      .details = "The log is text in the device's code page; it is printed as UTF-8.\n",
+      .syntax = {.options = {{"--path", true}}},
   });
 }
 

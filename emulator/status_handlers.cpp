@@ -1,8 +1,9 @@
-// sounds: what the device plays and has played.
+// sounds, log.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 
+#include "base/codepage.h"
 #include "base/text.h"
 #include "device_session.h"
 #include "handler_table.h"
@@ -53,10 +54,21 @@ Reply sounds(DeviceSession& s, const Arguments& a, const std::string&) {
   return Reply::ok(out);
 }
 
+constexpr const char16_t* kEventLog = u"\\Storage Card\\kvo\\kestrum.log";
+
+Reply log(DeviceSession& s, const Arguments& a, const std::string&) {
+  const std::u16string path = a.value("--path") ? text::from_utf8(*a.value("--path")) : kEventLog;
+  std::optional<std::string> bytes;
+  s.on_device([&] { bytes = s.device().storage().read_file(path); });
+  if (!bytes) return Reply::fail("log: there is no event log at " + text::to_utf8(path));
+  return Reply::ok(text::to_utf8(text::from_codepage(*bytes)));
+}
+
 }  // namespace
 
 void add_status_handlers(HandlerTable& t) {
   t.add("sounds", sounds);
+  t.add("log", log);
 }
 
 }  // namespace kp::emulator

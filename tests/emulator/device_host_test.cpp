@@ -422,3 +422,19 @@ TEST_F(InstallFixture, RefusesWhatCannotWork) {
 
 }  // namespace
 }  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, TheEventLogIsPrintedFromTheCodePage) {
+  EXPECT_EQ(ask({"log"}).status, 1);
+  EXPECT_NE(ask({"log"}).error.find("no event log at \\Storage Card\\kvo\\kestrum.log"), std::string::npos);
+  // "Caf\xe9" is "Café" in the device's code page.
+  put(u"\\Storage Card\\kvo\\kestrum.log", "\"dev\",\"1\",\"01/05/2024\",\"12:00:00\",\"Caf\xe9\"\r\n");
+  EXPECT_EQ(ask({"log"}).out, "\"dev\",\"1\",\"01/05/2024\",\"12:00:00\",\"Caf\xc3\xa9\"\r\n");
+  put(u"\\kvo\\other.log", "x\r\n");
+  EXPECT_EQ(ask({"log", "--path", "\\kvo\\other.log"}).out, "x\r\n");
+}
+
+}  // namespace
+}  // namespace kp::emulator
