@@ -1,5 +1,5 @@
 // kdevice as its users meet it: how long `start --detach` of a fresh image
-// takes, and the round trip of a listing command.
+// takes, the round trip of a listing command, and the viewer's screen updates.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -66,7 +66,7 @@ class RunningDevice {
 };
 
 // The protocol's share: connect, ask, read the answer.
-void BM_PsJsonRoundTrip(benchmark::State& state) {
+void BM_WindowsJsonRoundTrip(benchmark::State& state) {
   RunningDevice device;
   if (!device.ok()) {
     state.SkipWithError("start failed");
@@ -82,7 +82,7 @@ void BM_PsJsonRoundTrip(benchmark::State& state) {
       break;
     }
     kp::emulator::MessageChannel ch(fd);
-    ch.send_request({"ps", {"--json"}, {}});
+    ch.send_request({"windows", {"--json"}, {}});
     auto reply = ch.receive_reply(error);
     if (!reply || reply->status != 0) {
       state.SkipWithError("no answer");
@@ -91,22 +91,22 @@ void BM_PsJsonRoundTrip(benchmark::State& state) {
     benchmark::DoNotOptimize(reply->out);
   }
 }
-BENCHMARK(BM_PsJsonRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowsJsonRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// What a script sees: the whole `kdevice ps --json` process.
-void BM_PsJsonCommand(benchmark::State& state) {
+// What a script sees: the whole `kdevice windows --json` process.
+void BM_WindowsJsonCommand(benchmark::State& state) {
   RunningDevice device;
   if (!device.ok()) {
     state.SkipWithError("start failed");
     return;
   }
   for (auto _ : state)
-    if (kdevice({"ps", "--json", "--image", device.image()}) != 0) {
-      state.SkipWithError("ps failed");
+    if (kdevice({"windows", "--json", "--image", device.image()}) != 0) {
+      state.SkipWithError("windows failed");
       break;
     }
 }
-BENCHMARK(BM_PsJsonCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsJsonCommand)->Unit(benchmark::kMillisecond);
 
 // A screen that changes at every look, as a device drawing without pause.
 class ChangingScreen : public kp::emulator::FrameSource {

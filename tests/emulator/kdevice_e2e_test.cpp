@@ -17,6 +17,19 @@ extern char** environ;
 
 namespace {
 
+// The environment kdevice runs in: this one, with the leak checker's
+// suppressions for a sanitizer build.
+std::vector<char*> child_environment(std::vector<std::string>& storage) {
+  storage.clear();
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) storage.emplace_back(*e);
+  storage.push_back(std::string("LSAN_OPTIONS=suppressions=") + KDEVICE_LEAK_SUPPRESSIONS);
+  std::vector<char*> out;
+  for (auto& s : storage) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
 struct Outcome {
   int status = -1;
   std::string out, err;
@@ -37,7 +50,9 @@ Outcome kdevice(std::vector<std::string> args) {
   posix_spawn_file_actions_addclose(&fa, out[0]);
   posix_spawn_file_actions_addclose(&fa, err[0]);
   pid_t pid;
-  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+  std::vector<std::string> env_storage;
+  auto env = child_environment(env_storage);
+  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&fa);
   ::close(out[1]);
   ::close(err[1]);
@@ -205,7 +220,9 @@ TEST_F(Kdevice, ForegroundDeviceStopsInOrderOnSigterm) {
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
   posix_spawn_file_actions_addclose(&fa, out[0]);
   pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ), 0);
+  std::vector<std::string> env_storage;
+  auto env = child_environment(env_storage);
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), env.data()), 0);
   posix_spawn_file_actions_destroy(&fa);
   ::close(out[1]);
   std::string line;
@@ -224,6 +241,19 @@ TEST_F(Kdevice, ForegroundDeviceStopsInOrderOnSigterm) {
 
   ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
   EXPECT_EQ(kdevice({"reg", "get", "HKCU\\Software\\T", "V", "--image", image()}).out, "kept\n");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
+TEST_F(Kdevice, TwoImagesRunSideBySide) {
+  const std::string other = (dir_.path() / "other").string();
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", other}).status, 0);
+  ASSERT_EQ(kdevice({"reg", "set", "HKCU\\Software\\Side", "Which", "sz", "first", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"reg", "set", "HKCU\\Software\\Side", "Which", "sz", "second", "--image", other}).status, 0);
+  EXPECT_EQ(kdevice({"reg", "get", "HKCU\\Software\\Side", "Which", "--image", image()}).out, "first\n");
+  EXPECT_EQ(kdevice({"reg", "get", "HKCU\\Software\\Side", "Which", "--image", other}).out, "second\n");
+  EXPECT_EQ(kdevice({"stop", "--image", other}).status, 0);
+  EXPECT_EQ(kdevice({"reg", "get", "HKCU\\Software\\Side", "Which", "--image", image()}).out, "first\n");
   EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
 }
 
