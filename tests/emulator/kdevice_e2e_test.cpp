@@ -17,13 +17,15 @@ extern char** environ;
 
 namespace {
 
-// The environment kdevice runs in: this one, with the leak checker's
+// The environment kdevice runs in: this one, with the sanitizers'
 // suppressions for a sanitizer build.
 std::vector<char*> child_environment(std::vector<std::string>& storage) {
   storage.clear();
   for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) storage.emplace_back(*e);
+    if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0 && std::string_view(*e).rfind("TSAN_OPTIONS=", 0) != 0)
+      storage.emplace_back(*e);
   storage.push_back(std::string("LSAN_OPTIONS=suppressions=") + KDEVICE_LEAK_SUPPRESSIONS);
+  storage.push_back(std::string("TSAN_OPTIONS=suppressions=") + KDEVICE_RACE_SUPPRESSIONS);
   std::vector<char*> out;
   for (auto& s : storage) out.push_back(s.data());
   out.push_back(nullptr);
