@@ -30,14 +30,14 @@ struct ProgramInfo {
 };
 
 constexpr ProgramInfo kPrograms[] = {
-    {u"shell", shell_main, "start_flag"},     {u"calc", calc_main, "calculator"},
+    {u"shell32", shell_main, "start_flag"}, {u"calc", calc_main, "calculator"},
     {u"fexplore", fexplore_main, "folder"},   {u"iexplore", iexplore_main, "globe"},
     {u"pword", pword_main, "page"},           {u"ctlpnl", ctlpnl_main, "gear"},
     {u"wceload", wceload_main, "package"},    {kGenericAppProgram, generic_app_main, "window"},
 };
 
 constexpr RomFile kFiles[] = {
-    {kShellPath, RomFileKind::Program, u"shell"},
+    {kShellPath, RomFileKind::Program, u"shell32"},
     {kCalcPath, RomFileKind::Program, u"calc"},
     {kFileExplorerPath, RomFileKind::Program, u"fexplore"},
     {kBrowserPath, RomFileKind::Program, u"iexplore"},

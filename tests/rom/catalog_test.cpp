@@ -176,7 +176,7 @@ TEST_F(Catalog, AnImageWithoutTheRomSaysSo) {
 TEST(RomIconsOfPrograms, EachProgramHasItsOwnPicture) {
   std::set<const std::uint32_t*> seen;
   for (const char16_t* program :
-       {u"shell", u"calc", u"fexplore", u"iexplore", u"pword", u"ctlpnl", u"wceload", u"app"}) {
+       {u"shell32", u"calc", u"fexplore", u"iexplore", u"pword", u"ctlpnl", u"wceload", u"app"}) {
     const auto images = kp::rom::rom_program_icon(program);
     ASSERT_EQ(images.size(), 2u) << kp::text::to_utf8(program);
     EXPECT_EQ(images[0].size, 16);
