@@ -30,6 +30,10 @@ struct INITCOMMONCONTROLSEX {
 void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
+#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#endif
+
 // --- Colours ---
 
 #ifndef CLR_NONE
@@ -820,6 +824,7 @@ using LPTBBUTTON = TBBUTTON*;
 using LPCTBBUTTON = const TBBUTTON*;
 
 // hInst null: nID is an HBITMAP; otherwise a bitmap resource of that module.
+// Light grey (RGB(192, 192, 192)) pixels of the strip are transparent.
 struct TBADDBITMAP {
   HINSTANCE hInst;
   UINT_PTR nID;
@@ -852,6 +857,8 @@ using LPTBADDBITMAP = TBADDBITMAP*;
 #define TB_AUTOSIZE (WM_USER + 33)
 #define TB_SETPARENT (WM_USER + 37)
 #define TB_SETCMDID (WM_USER + 42)
+#define TB_SETIMAGELIST (WM_USER + 48)
+#define TB_GETIMAGELIST (WM_USER + 49)
 #define TB_GETRECT (WM_USER + 51)
 #define TB_GETBUTTONSIZE (WM_USER + 58)
 #define TB_INSERTBUTTONW (WM_USER + 67)
