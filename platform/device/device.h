@@ -8,8 +8,12 @@
 
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
+#include "net/network.h"
+#include "power/battery.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
+#include "storage/storage.h"
+#include "user/window_manager.h"
 
 namespace kp {
 
@@ -30,9 +34,16 @@ class Device {
 
   const DeviceOptions& options() const { return options_; }
   kernel::Kernel& kernel() { return *kernel_; }
+  storage::Storage& storage() { return *storage_; }
   registry::Registry& registry() { return *registry_; }
   sound::Sound& sound() { return *sound_; }
   gdi::Gdi& gdi() { return *gdi_; }
+  net::Network& network() { return *network_; }
+  power::Battery& battery() { return *battery_; }
+  user::WindowManager& user() { return *user_; }
+
+  // A stable identity of this device, kept in the image across resets.
+  const std::u16string& device_id() const { return device_id_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -40,12 +51,20 @@ class Device {
   void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
 
  private:
+  void load_identity();
+  void publish_identity();
+
   DeviceOptions options_;
+  std::u16string device_id_;
   // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
+  std::unique_ptr<storage::Storage> storage_;
   std::unique_ptr<registry::Registry> registry_;
   std::unique_ptr<sound::Sound> sound_;
   std::unique_ptr<gdi::Gdi> gdi_;
+  std::unique_ptr<net::Network> network_;
+  std::unique_ptr<power::Battery> battery_;
+  std::unique_ptr<user::WindowManager> user_;
 };
 
 // The device the calling code runs on or acts on.

@@ -282,22 +282,29 @@ void Kernel::terminate_all() {
 }
 
 std::shared_ptr<Thread> Kernel::start_thread(Process& p, std::function<std::uint32_t()> body, int priority) {
+  scheduler_.reap_finished();
   auto t = std::make_shared<Thread>(next_thread_id(), &p);
   t->priority = priority;
   p.threads_.push_back(t);
-  scheduler_.start(t, [t, body = std::move(body)] {
-    if (t->terminate_requested()) return;
-    try {
-      t->set_exit_code(body());
-    } catch (const ThreadTerminated& e) {
-      t->set_exit_code(e.exit_code);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "kernel: thread %u ended by an unhandled exception: %s\n", t->id(), e.what());
-      t->set_exit_code(ERROR_PROCESS_ABORTED);
-    } catch (...) {
-      std::fprintf(stderr, "kernel: thread %u ended by an unhandled exception\n", t->id());
-      t->set_exit_code(ERROR_PROCESS_ABORTED);
+  Thread* raw = t.get();
+  scheduler_.start(t, [this, raw, &p, body = std::move(body)] {
+    if (!raw->terminate_requested()) {
+      try {
+        raw->set_exit_code(body());
+      } catch (const ThreadTerminated& e) {
+        raw->set_exit_code(e.exit_code);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "kernel: thread %u ended by an unhandled exception: %s\n", raw->id(), e.what());
+        raw->set_exit_code(ERROR_PROCESS_ABORTED);
+      } catch (...) {
+        std::fprintf(stderr, "kernel: thread %u ended by an unhandled exception\n", raw->id());
+        raw->set_exit_code(ERROR_PROCESS_ABORTED);
+      }
     }
+    // A program that starts a worker every few seconds must not grow its
+    // process without bound: the ended worker leaves the list (handles keep it).
+    release_mutexes_of(*raw);
+    std::erase_if(p.threads_, [raw](const auto& other) { return other.get() == raw; });
   });
   return t;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ce/kernel.h"
+#include "kernel/kernel.h"
 #include "support/kernel_fixture.h"
 
 using namespace std::chrono_literals;
@@ -179,6 +180,23 @@ TEST_F(ProcessTest, ProcessEndingTerminatesItsWorkerThreads) {
   EXPECT_TRUE(worker_unwound);
   EXPECT_TRUE(p->ended());
   EXPECT_EQ(kernel().scheduler().live_threads(), 0u);
+}
+
+TEST_F(ProcessTest, EndedWorkersLeaveTheirProcess) {
+  std::size_t threads_seen = 0;
+  add_program(u"reporter", [&](const std::u16string&) {
+    for (int i = 0; i < 50; ++i) {
+      HANDLE h = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+      WaitForSingleObject(h, INFINITE);
+      CloseHandle(h);
+      Sleep(5000);
+    }
+    threads_seen = kp::kernel::current_process()->threads().size();
+    return 0;
+  });
+  start(u"reporter");
+  kernel().scheduler().advance(std::chrono::minutes(5));
+  EXPECT_EQ(threads_seen, 1u);
 }
 
 TEST(ProgramPath, DeviceRulesForProgramNames) {

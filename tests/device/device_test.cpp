@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ce/crt.h"
+#include "ce/kernel.h"
+#include "ce/registry.h"
+#include "ce/storage.h"
+#include "support/device_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class DeviceTest : public ktest::DeviceFixture {};
+
+// What a program leaves in files and the registry is there after the emulator
+// restarts over the same image.
+TEST_F(DeviceTest, FilesAndRegistrySurviveARestartOfTheDevice) {
+  add_program(u"writer", [&](const std::u16string&) {
+    CreateDirectoryW(u"\\Storage Card\\kvo", nullptr);
+    FILE* f = _wfopen(u"\\Storage Card\\kvo\\note.txt", u"w+t");
+    fputws(u"kept\n", f);
+    fclose(f);
+    HKEY key;
+    DWORD disposition = 0;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Kestrum", 0, nullptr, 0, 0, nullptr, &key, &disposition);
+    DWORD value = 42;
+    RegSetValueExW(key, u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    return 0;
+  });
+  start(u"writer");
+  idle();
+
+  make_device();
+  std::string text;
+  DWORD answer = 0;
+  add_program(u"reader", [&](const std::u16string&) {
+    FILE* f = _wfopen(u"\\STORAGE CARD\\KVO\\NOTE.TXT", u"rt");
+    char line[64] = {};
+    if (f && fgets(line, sizeof line, f)) text = line;
+    if (f) fclose(f);
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\kestrum", 0, 0, &key) == ERROR_SUCCESS) {
+      DWORD size = sizeof answer, type = 0;
+      RegQueryValueExW(key, u"answer", nullptr, &type, reinterpret_cast<BYTE*>(&answer), &size);
+      RegCloseKey(key);
+    }
+    return 0;
+  });
+  start(u"reader");
+  idle();
+  EXPECT_EQ(text, "kept\n");
+  EXPECT_EQ(answer, 42u);
+}
+
+// The kernel starts device modules from the device's own storage.
+TEST_F(DeviceTest, ModuleOnTheStorageCardRuns) {
+  install_module("probe_v1.exe", u"\\Storage Card\\kvo\\Probe.exe");
+  auto log = dir_.path() / "probe.log";
+  auto p = start(u"\\Storage Card\\kvo\\probe.exe", kp::text::from_utf8("version " + log.string())).process;
+  ASSERT_TRUE(p);
+  idle();
+  std::ifstream in(log);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "version 1");
+  EXPECT_EQ(p->module_path(), u"\\Storage Card\\kvo\\Probe.exe");
+}
+
+// The update installer copies what lands in its folder; a copy of a file onto
+// itself must fail without touching it.
+TEST_F(DeviceTest, CopyOfAFileOntoItselfFailsAndKeepsIt) {
+  write(u"\\kvo\\update\\app.exe", "payload");
+  BOOL ok = TRUE;
+  DWORD error = 0;
+  add_program(u"copier", [&](const std::u16string&) {
+    ok = CopyFileW(u"\\kvo\\update\\app.exe", u"\\KVO\\Update\\APP.exe", FALSE);
+    error = GetLastError();
+    return 0;
+  });
+  start(u"copier");
+  idle();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  std::optional<std::string> bytes;
+  outside([&] { bytes = device().storage().read_file(u"\\kvo\\update\\app.exe"); });
+  EXPECT_EQ(bytes, "payload");
+}
+
+TEST_F(DeviceTest, IdentityIsStableAcrossRestartsAndHardResets) {
+  const std::u16string id = device().device_id();
+  ASSERT_FALSE(id.empty());
+  auto read_id = [&] {
+    std::optional<std::u16string> v;
+    outside([&] { v = device().registry().string(u"HKLM\\Ident", u"DeviceId"); });
+    return v;
+  };
+  EXPECT_EQ(read_id(), id);
+  outside([&] { device().registry().reset_to_defaults(); });
+  EXPECT_EQ(read_id(), id);
+  make_device();
+  EXPECT_EQ(device().device_id(), id);
+  EXPECT_EQ(read_id(), id);
+}
+
+}  // namespace
