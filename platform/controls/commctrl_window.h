@@ -5,6 +5,8 @@
 // being handled, even if the window is destroyed meanwhile.
 #pragma once
 
+#include <string_view>
+
 #include "ce/commctrl.h"
 
 namespace kp::controls {
