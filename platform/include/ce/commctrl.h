@@ -4,6 +4,8 @@
 // message name stands for its wide form.
 #pragma once
 
+#include <cstring>
+
 #include "gdi.h"
 #include "types.h"
 #include "user.h"
@@ -868,3 +870,160 @@ using LPTBADDBITMAP = TBADDBITMAP*;
 #define TB_INSERTBUTTON TB_INSERTBUTTONW
 
 #define TBN_DROPDOWN (TBN_FIRST - 10)
+
+// --- The documented helper calls over the messages ---
+
+inline LRESULT cc_send_(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessageW(h, m, w, l); }
+
+inline int ListView_GetItemCount(HWND h) { return static_cast<int>(cc_send_(h, LVM_GETITEMCOUNT, 0, 0)); }
+inline int ListView_InsertItem(HWND h, const LVITEMW* item) {
+  return static_cast<int>(cc_send_(h, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL ListView_SetItem(HWND h, const LVITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL ListView_GetItem(HWND h, LVITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL ListView_DeleteItem(HWND h, int i) { return static_cast<BOOL>(cc_send_(h, LVM_DELETEITEM, static_cast<WPARAM>(i), 0)); }
+inline BOOL ListView_DeleteAllItems(HWND h) { return static_cast<BOOL>(cc_send_(h, LVM_DELETEALLITEMS, 0, 0)); }
+inline void ListView_SetItemText(HWND h, int i, int sub, LPCWSTR text) {
+  LVITEMW it{};
+  it.iSubItem = sub;
+  it.pszText = const_cast<LPWSTR>(text);
+  cc_send_(h, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+inline int ListView_GetItemText(HWND h, int i, int sub, LPWSTR buffer, int size) {
+  LVITEMW it{};
+  it.iSubItem = sub;
+  it.pszText = buffer;
+  it.cchTextMax = size;
+  return static_cast<int>(cc_send_(h, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it)));
+}
+inline int ListView_GetNextItem(HWND h, int start, UINT flags) {
+  return static_cast<int>(cc_send_(h, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0)));
+}
+inline void ListView_SetItemState(HWND h, int i, UINT state, UINT mask) {
+  LVITEMW it{};
+  it.state = state;
+  it.stateMask = mask;
+  cc_send_(h, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+inline UINT ListView_GetItemState(HWND h, int i, UINT mask) {
+  return static_cast<UINT>(cc_send_(h, LVM_GETITEMSTATE, static_cast<WPARAM>(i), static_cast<LPARAM>(mask)));
+}
+inline int ListView_GetSelectedCount(HWND h) { return static_cast<int>(cc_send_(h, LVM_GETSELECTEDCOUNT, 0, 0)); }
+inline BOOL ListView_EnsureVisible(HWND h, int i, BOOL partial) {
+  return static_cast<BOOL>(cc_send_(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), partial));
+}
+inline int ListView_FindItem(HWND h, int start, const LVFINDINFOW* info) {
+  return static_cast<int>(cc_send_(h, LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(info)));
+}
+inline BOOL ListView_SortItems(HWND h, PFNLVCOMPARE compare, LPARAM user) {
+  return static_cast<BOOL>(cc_send_(h, LVM_SORTITEMS, static_cast<WPARAM>(user), reinterpret_cast<LPARAM>(compare)));
+}
+inline BOOL ListView_SortItemsEx(HWND h, PFNLVCOMPARE compare, LPARAM user) {
+  return static_cast<BOOL>(cc_send_(h, LVM_SORTITEMSEX, static_cast<WPARAM>(user), reinterpret_cast<LPARAM>(compare)));
+}
+inline HIMAGELIST ListView_SetImageList(HWND h, HIMAGELIST list, int which) {
+  return reinterpret_cast<HIMAGELIST>(
+      cc_send_(h, LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+}
+inline HIMAGELIST ListView_GetImageList(HWND h, int which) {
+  return reinterpret_cast<HIMAGELIST>(cc_send_(h, LVM_GETIMAGELIST, static_cast<WPARAM>(which), 0));
+}
+inline int ListView_InsertColumn(HWND h, int i, const LVCOLUMNW* column) {
+  return static_cast<int>(cc_send_(h, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(column)));
+}
+inline BOOL ListView_SetColumn(HWND h, int i, const LVCOLUMNW* column) {
+  return static_cast<BOOL>(cc_send_(h, LVM_SETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(column)));
+}
+inline BOOL ListView_GetColumn(HWND h, int i, LVCOLUMNW* column) {
+  return static_cast<BOOL>(cc_send_(h, LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(column)));
+}
+inline BOOL ListView_DeleteColumn(HWND h, int i) { return static_cast<BOOL>(cc_send_(h, LVM_DELETECOLUMN, static_cast<WPARAM>(i), 0)); }
+inline int ListView_GetColumnWidth(HWND h, int i) {
+  return static_cast<int>(cc_send_(h, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+}
+inline BOOL ListView_SetColumnWidth(HWND h, int i, int width) {
+  return static_cast<BOOL>(cc_send_(h, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), MAKELPARAM(width, 0)));
+}
+inline HWND ListView_GetHeader(HWND h) { return reinterpret_cast<HWND>(cc_send_(h, LVM_GETHEADER, 0, 0)); }
+inline DWORD ListView_SetExtendedListViewStyle(HWND h, DWORD style) {
+  return static_cast<DWORD>(cc_send_(h, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
+}
+inline DWORD ListView_GetExtendedListViewStyle(HWND h) {
+  return static_cast<DWORD>(cc_send_(h, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+inline BOOL ListView_GetItemRect(HWND h, int i, RECT* r, int code) {
+  if (r) r->left = code;
+  return static_cast<BOOL>(cc_send_(h, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(r)));
+}
+inline BOOL ListView_GetSubItemRect(HWND h, int i, int sub, int code, RECT* r) {
+  if (r) {
+    r->top = sub;
+    r->left = code;
+  }
+  return static_cast<BOOL>(cc_send_(h, LVM_GETSUBITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(r)));
+}
+inline int ListView_HitTest(HWND h, LVHITTESTINFO* info) {
+  return static_cast<int>(cc_send_(h, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+inline int Header_GetItemCount(HWND h) { return static_cast<int>(cc_send_(h, HDM_GETITEMCOUNT, 0, 0)); }
+inline BOOL Header_GetItem(HWND h, int i, HDITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, HDM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL Header_SetItem(HWND h, int i, const HDITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item)));
+}
+inline HIMAGELIST Header_SetImageList(HWND h, HIMAGELIST list) {
+  return reinterpret_cast<HIMAGELIST>(cc_send_(h, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list)));
+}
+inline BOOL Header_GetItemRect(HWND h, int i, RECT* r) {
+  return static_cast<BOOL>(cc_send_(h, HDM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(r)));
+}
+
+inline HTREEITEM TreeView_InsertItem(HWND h, const TVINSERTSTRUCTW* in) {
+  return reinterpret_cast<HTREEITEM>(cc_send_(h, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(in)));
+}
+inline BOOL TreeView_DeleteItem(HWND h, HTREEITEM item) {
+  return static_cast<BOOL>(cc_send_(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_DeleteAllItems(HWND h) { return TreeView_DeleteItem(h, TVI_ROOT); }
+inline BOOL TreeView_Expand(HWND h, HTREEITEM item, UINT action) {
+  return static_cast<BOOL>(cc_send_(h, TVM_EXPAND, action, reinterpret_cast<LPARAM>(item)));
+}
+inline HTREEITEM TreeView_GetNextItem(HWND h, HTREEITEM item, UINT code) {
+  return reinterpret_cast<HTREEITEM>(cc_send_(h, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+inline HTREEITEM TreeView_GetRoot(HWND h) { return TreeView_GetNextItem(h, nullptr, TVGN_ROOT); }
+inline HTREEITEM TreeView_GetChild(HWND h, HTREEITEM item) { return TreeView_GetNextItem(h, item, TVGN_CHILD); }
+inline HTREEITEM TreeView_GetNextSibling(HWND h, HTREEITEM item) { return TreeView_GetNextItem(h, item, TVGN_NEXT); }
+inline HTREEITEM TreeView_GetPrevSibling(HWND h, HTREEITEM item) { return TreeView_GetNextItem(h, item, TVGN_PREVIOUS); }
+inline HTREEITEM TreeView_GetParent(HWND h, HTREEITEM item) { return TreeView_GetNextItem(h, item, TVGN_PARENT); }
+inline HTREEITEM TreeView_GetSelection(HWND h) { return TreeView_GetNextItem(h, nullptr, TVGN_CARET); }
+inline BOOL TreeView_SelectItem(HWND h, HTREEITEM item) {
+  return static_cast<BOOL>(cc_send_(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_GetItem(HWND h, TVITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_SetItem(HWND h, const TVITEMW* item) {
+  return static_cast<BOOL>(cc_send_(h, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+// The item goes in the first bytes of the rectangle, as on the device.
+inline BOOL TreeView_GetItemRect(HWND h, HTREEITEM item, RECT* r, BOOL text_only) {
+  if (!r) return FALSE;
+  static_assert(sizeof(HTREEITEM) <= sizeof(RECT));
+  std::memcpy(r, &item, sizeof(item));
+  return static_cast<BOOL>(cc_send_(h, TVM_GETITEMRECT, static_cast<WPARAM>(text_only), reinterpret_cast<LPARAM>(r)));
+}
+inline HIMAGELIST TreeView_SetImageList(HWND h, HIMAGELIST list, int which) {
+  return reinterpret_cast<HIMAGELIST>(
+      cc_send_(h, TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+}
+inline HTREEITEM TreeView_HitTest(HWND h, TVHITTESTINFO* info) {
+  return reinterpret_cast<HTREEITEM>(cc_send_(h, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+}
+inline UINT TreeView_GetCount(HWND h) { return static_cast<UINT>(cc_send_(h, TVM_GETCOUNT, 0, 0)); }

@@ -1,0 +1,145 @@
+// Toolbar windows: taps becoming commands, button states, images.
+#include <gtest/gtest.h>
+
+#include "views_fixture.h"
+
+namespace {
+
+constexpr int kOk = 32779;
+constexpr int kCancel = 32780;
+constexpr int kTwoPanes = 32774;
+
+TBBUTTON button(int image, int command, BYTE state = TBSTATE_ENABLED, BYTE style = TBSTYLE_BUTTON) {
+  TBBUTTON b{};
+  b.iBitmap = image;
+  b.idCommand = command;
+  b.fsState = state;
+  b.fsStyle = style;
+  return b;
+}
+
+class ToolbarTest : public vtest::ViewsFixture {
+ protected:
+  // A flat toolbar along the top of the host with 23 x 21 buttons:
+  // OK (enabled), cancel (disabled), a separator, and a check button.
+  void make_toolbar() {
+    run([&] {
+      toolbar = make(TOOLBARCLASSNAMEW, TBSTYLE_FLAT, {0, 0, 240, 26}, 200);
+      SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+      SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(23, 21));
+      const TBBUTTON buttons[] = {button(0, kOk), button(1, kCancel, 0), button(0, 0, 0, TBSTYLE_SEP),
+                                  button(2, kTwoPanes, TBSTATE_ENABLED, TBSTYLE_CHECK)};
+      added = SendMessageW(toolbar, TB_ADDBUTTONS, 4, reinterpret_cast<LPARAM>(buttons)) != 0;
+    });
+  }
+  // The screen centre of button `index`.
+  POINT centre(int index) {
+    RECT r{};
+    on_device([&] {
+      SendMessageW(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+      MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    });
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  HWND toolbar = nullptr;
+  bool added = false;
+};
+
+TEST_F(ToolbarTest, ATapOnAnEnabledButtonSendsItsCommandToTheParent) {
+  make_toolbar();
+  ASSERT_TRUE(added);
+  const POINT ok = centre(0);
+  tap(ok.x, ok.y);
+  auto commands = notes_of(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].from, static_cast<UINT_PTR>(kOk));
+  EXPECT_EQ(commands[0].sender, toolbar);
+
+  notes.clear();
+  const POINT cancel = centre(1);
+  tap(cancel.x, cancel.y);
+  EXPECT_TRUE(notes_of(WM_COMMAND).empty()) << "a disabled button sends nothing";
+  const POINT sep = centre(2);
+  tap(sep.x, sep.y);
+  EXPECT_TRUE(notes_of(WM_COMMAND).empty()) << "nor does a separator";
+
+  on_device([&] { SendMessageW(toolbar, TB_ENABLEBUTTON, kCancel, MAKELPARAM(TRUE, 0)); });
+  tap(cancel.x, cancel.y);
+  ASSERT_EQ(notes_of(WM_COMMAND).size(), 1u) << "enabled again";
+  EXPECT_EQ(notes_of(WM_COMMAND)[0].from, static_cast<UINT_PTR>(kCancel));
+}
+
+TEST_F(ToolbarTest, ReleasingOutsideTheButtonSendsNothing) {
+  make_toolbar();
+  const POINT ok = centre(0);
+  tap_down(ok.x, ok.y);
+  bool pressed = false;
+  on_device([&] { pressed = SendMessageW(toolbar, TB_ISBUTTONPRESSED, kOk, 0) != 0; });
+  EXPECT_TRUE(pressed) << "shown pressed while held";
+  drag(ok.x, 200);
+  on_device([&] { pressed = SendMessageW(toolbar, TB_ISBUTTONPRESSED, kOk, 0) != 0; });
+  EXPECT_FALSE(pressed) << "released look once the stylus leaves";
+  tap_up(ok.x, 200);
+  EXPECT_TRUE(notes_of(WM_COMMAND).empty());
+}
+
+TEST_F(ToolbarTest, CommandsGoToTheWindowSetWithSetParent) {
+  make_toolbar();
+  HWND other = nullptr;
+  std::vector<int> got;
+  on_device([&] {
+    WNDCLASSW wc{};
+    wc.lpszClassName = u"OtherWindow";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_COMMAND) {
+        auto* sink = reinterpret_cast<std::vector<int>*>(GetWindowLongW(h, GWL_USERDATA));
+        if (sink) sink->push_back(LOWORD(wp));
+        return 0;
+      }
+      return DefWindowProcW(h, m, wp, lp);
+    };
+    RegisterClassW(&wc);
+    other = CreateWindowExW(0, u"OtherWindow", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongW(other, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&got));
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(toolbar, TB_SETPARENT, reinterpret_cast<WPARAM>(other), 0)), host);
+  });
+  const POINT ok = centre(0);
+  tap(ok.x, ok.y);
+  EXPECT_EQ(got, std::vector<int>{kOk});
+  EXPECT_TRUE(notes_of(WM_COMMAND).empty());
+}
+
+TEST_F(ToolbarTest, CheckButtons) {
+  make_toolbar();
+  auto checked = [&] {
+    bool c = false;
+    on_device([&] { c = SendMessageW(toolbar, TB_ISBUTTONCHECKED, kTwoPanes, 0) != 0; });
+    return c;
+  };
+  EXPECT_FALSE(checked());
+  on_device([&] { EXPECT_TRUE(SendMessageW(toolbar, TB_CHECKBUTTON, kTwoPanes, MAKELPARAM(TRUE, 0))); });
+  EXPECT_TRUE(checked());
+  const POINT p = centre(3);
+  tap(p.x, p.y);
+  EXPECT_FALSE(checked()) << "a tap toggles a check button";
+  ASSERT_EQ(notes_of(WM_COMMAND).size(), 1u);
+  on_device([&] {
+    EXPECT_FALSE(SendMessageW(toolbar, TB_CHECKBUTTON, 12345, MAKELPARAM(TRUE, 0))) << "no such command";
+    EXPECT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(toolbar, TB_COMMANDTOINDEX, kTwoPanes, 0), 3);
+    EXPECT_TRUE(SendMessageW(toolbar, TB_DELETEBUTTON, 0, 0));
+    EXPECT_EQ(SendMessageW(toolbar, TB_COMMANDTOINDEX, kTwoPanes, 0), 2);
+  });
+}
+
+TEST_F(ToolbarTest, ButtonsOfAnotherStructureSizeAreRefused) {
+  run([&] {
+    toolbar = make(TOOLBARCLASSNAMEW, 0, {0, 0, 240, 26}, 200);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, 20, 0);
+    const TBBUTTON b = button(0, kOk);
+    added = SendMessageW(toolbar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b)) != 0;
+  });
+  EXPECT_FALSE(added);
+}
+
+}  // namespace
