@@ -6,14 +6,21 @@
 
 namespace kp::controls {
 
-void VerticalScrollBar::set_metrics(int content, int page) {
+void VerticalScrollBar::set_metrics(int content, int page, int step) {
   content_ = std::max(content, 0);
   page_ = std::max(page, 0);
-  position_ = std::clamp(position_, 0, max_position());
+  step_ = std::max(step, 1);
+  position_ = std::clamp(position_ / step_ * step_, 0, max_position());
+}
+
+int VerticalScrollBar::max_position() const {
+  if (content_ <= page_) return 0;
+  return (content_ - page_ + step_ - 1) / step_ * step_;
 }
 
 bool VerticalScrollBar::set_position(int position) {
-  const int p = std::clamp(position, 0, max_position());
+  const long long snapped = (static_cast<long long>(std::max(position, 0)) + step_ / 2) / step_ * step_;
+  const int p = static_cast<int>(std::clamp<long long>(snapped, 0, max_position()));
   if (p == position_) return false;
   position_ = p;
   return true;

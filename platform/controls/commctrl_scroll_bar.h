@@ -11,12 +11,14 @@ class VerticalScrollBar {
  public:
   enum class Part { None, LineUp, PageUp, Thumb, PageDown, LineDown };
 
-  // `content`: the height of everything; `page`: the height that shows.
-  // The position is kept within range.
-  void set_metrics(int content, int page);
+  // `content`: the height of everything; `page`: the height that shows;
+  // `step`: positions are multiples of it (a row, for views that scroll by
+  // rows), so the last step may show empty space below the content. The
+  // position is kept within range.
+  void set_metrics(int content, int page, int step = 1);
   bool needed() const { return content_ > page_; }
   int position() const { return position_; }
-  int max_position() const { return content_ > page_ ? content_ - page_ : 0; }
+  int max_position() const;
   int page() const { return page_; }
   // Returns whether the position changed.
   bool set_position(int position);
@@ -48,6 +50,7 @@ class VerticalScrollBar {
   int content_ = 0;
   int page_ = 0;
   int position_ = 0;
+  int step_ = 1;
   RECT rect_{};
   int drag_offset_ = 0;
 };

@@ -70,7 +70,8 @@ void ListViewControl::relayout() {
     layout_.update(view(), area, m, model_.count(), widths);
     scroll_.set_rect(RECT{area.right, area.top, area.right + bar, area.bottom});
   }
-  scroll_.set_metrics(needed ? layout_.content_height() : 0, page);
+  const bool by_rows = view() == LVS_REPORT || view() == LVS_LIST;
+  scroll_.set_metrics(needed ? layout_.content_height() : 0, page, by_rows ? layout_.row_height() : 1);
 }
 
 // --- Notifications ---
@@ -130,11 +131,17 @@ bool ListViewControl::change_states(const std::vector<StateChange>& changes) {
 
 void ListViewControl::select_only(int index) {
   const bool single = (style() & LVS_SINGLESEL) != 0;
-  std::vector<StateChange> changes;
-  for (const StateChange& c : model_.plan_state(-1, 0, LVIS_SELECTED, single))
-    if (c.index != index) changes.push_back(c);
-  change_states(changes);
-  if (index >= 0 && model_.item(index))
+  const bool target = model_.item(index) != nullptr;
+  // The others lose the selection, and the focus when the target takes it,
+  // one notification each; then the target is selected and focused.
+  const UINT drop = LVIS_SELECTED | (target ? LVIS_FOCUSED : 0u);
+  std::vector<StateChange> others;
+  for (int i = 0; i < model_.count(); ++i) {
+    const UINT s = model_.item(i)->state;
+    if (i != index && (s & drop)) others.push_back({i, s, s & ~drop});
+  }
+  change_states(others);
+  if (target && model_.item(index))
     change_states(model_.plan_state(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, single));
 }
 
@@ -335,7 +342,7 @@ LRESULT ListViewControl::ensure_visible(int index, bool partial) {
   if (top < pos)
     scroll_to(top);
   else if (bottom > pos + page)
-    scroll_to(bottom - page);
+    scroll_to((bottom - page + line_height() - 1) / line_height() * line_height());
   return TRUE;
 }
 

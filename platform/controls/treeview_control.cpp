@@ -68,7 +68,7 @@ void TreeViewControl::ensure_layout() {
   const bool needed = !(style() & TVS_NOSCROLL) && content > page;
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
   scroll_.set_rect(RECT{c.right - bar, 0, c.right, c.bottom});
-  scroll_.set_metrics(needed ? content : 0, page);
+  scroll_.set_metrics(needed ? content : 0, page, h);
 }
 
 RECT TreeViewControl::row_rect(int row) const {
@@ -133,7 +133,7 @@ void TreeViewControl::ensure_visible(HTREEITEM item) {
   if (top < scroll_.position())
     scroll_to(top);
   else if (bottom > scroll_.position() + scroll_.page())
-    scroll_to(bottom - scroll_.page());
+    scroll_to((bottom - scroll_.page() + h - 1) / h * h);
 }
 
 void TreeViewControl::invalidate_item(HTREEITEM item) {
