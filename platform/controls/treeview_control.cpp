@@ -192,7 +192,7 @@ int TreeViewControl::display_image(HTREEITEM item, bool selected) {
 bool TreeViewControl::has_children(HTREEITEM item) {
   const TreeItemData* d = model_.data(item);
   if (!d) return false;
-  if (d->children == -1) return !model_.children_of(item).empty();
+  if (d->children == TreeItemData::kCountChildren) return !model_.children_of(item).empty();
   if (d->children != I_CHILDRENCALLBACK) return d->children != 0;
   NMTVDISPINFOW di{};
   di.item.mask = TVIF_CHILDREN | TVIF_HANDLE;
@@ -352,7 +352,7 @@ LRESULT TreeViewControl::get_item(TVITEMW* io) {
   if (io->mask & TVIF_SELECTEDIMAGE) io->iSelectedImage = d->selected_image;
   if (io->mask & TVIF_PARAM) io->lParam = d->param;
   if (io->mask & TVIF_STATE) io->state = d->state & io->stateMask;
-  if (io->mask & TVIF_CHILDREN) io->cChildren = d->children == -1 ? (model_.children_of(h).empty() ? 0 : 1) : d->children;
+  if (io->mask & TVIF_CHILDREN) io->cChildren = d->children == TreeItemData::kCountChildren ? (model_.children_of(h).empty() ? 0 : 1) : d->children;
   return TRUE;
 }
 

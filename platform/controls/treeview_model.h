@@ -20,9 +20,10 @@ struct TreeItemData {
   bool text_callback = false;  // the parent supplies the text (TVN_GETDISPINFO)
   int image = 0;               // I_IMAGECALLBACK: the parent supplies it
   int selected_image = 0;
-  // Children the item says it has: -1 unknown (count the real ones),
+  // Children the item says it has: kCountChildren (count the real ones),
   // I_CHILDRENCALLBACK (asked of the parent), 0 none, 1 some.
-  int children = -1;
+  static constexpr int kCountChildren = -2;
+  int children = kCountChildren;
   LPARAM param = 0;
   UINT state = 0;
 };
