@@ -142,4 +142,57 @@ TEST_F(ToolbarTest, ButtonsOfAnotherStructureSizeAreRefused) {
   EXPECT_FALSE(added);
 }
 
+TEST_F(ToolbarTest, ImagesFromBitmapStripsAndThePressedLook) {
+  make_toolbar();
+  // Three 16 x 15 images: red, green and blue squares on light grey, which
+  // the toolbar treats as transparent.
+  std::vector<std::uint32_t> px(48 * 15, 0xFFC0C0C0u);
+  for (int y = 2; y < 13; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (x % 16 >= 3 && x % 16 < 13) px[static_cast<std::size_t>(y * 48 + x)] = x < 16 ? 0xFFFF0000u : x < 32 ? 0xFF00FF00u : 0xFF0000FFu;
+  const auto module = reinterpret_cast<HINSTANCE>(0x10000);
+  controls().set_bitmap_loader([&](HINSTANCE m, LPCWSTR name) -> HBITMAP {
+    return m == module && name == MAKEINTRESOURCEW(135) ? gdi().create_bitmap(48, 15, px.data()) : nullptr;
+  });
+  LRESULT first = -2, missing = -2, from_handle = -2;
+  on_device([&] {
+    TBADDBITMAP add{module, 135};
+    first = SendMessageW(toolbar, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&add));
+    TBADDBITMAP none{module, 136};
+    missing = SendMessageW(toolbar, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&none));
+    HBITMAP own = gdi().create_bitmap(48, 15, px.data());
+    TBADDBITMAP handle{nullptr, reinterpret_cast<UINT_PTR>(own)};
+    from_handle = SendMessageW(toolbar, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&handle));
+    DeleteObject(own);
+    UpdateWindow(toolbar);
+  });
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(missing, -1);
+  EXPECT_EQ(from_handle, 3);
+  auto pixel = [&](POINT p, int dx = 0, int dy = 0) {
+    return kp::gdi::colorref_from_pixel(wm().pixel(p.x + dx, p.y + dy));
+  };
+  const POINT ok = centre(0), cancel = centre(1), panes = centre(3);
+  EXPECT_EQ(pixel(ok), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(panes), RGB(0, 0, 255));
+  EXPECT_EQ(pixel(ok, 0, -6), RGB(192, 192, 192)) << "the grey of the image is the button face";
+  EXPECT_NE(pixel(cancel), RGB(0, 255, 0)) << "a disabled button's image is washed out";
+
+  RECT r{};
+  on_device([&] {
+    SendMessageW(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  });
+  EXPECT_EQ(r.right - r.left, 23);
+  EXPECT_EQ(r.bottom - r.top, 21);
+  const COLORREF flat_corner = kp::gdi::colorref_from_pixel(wm().pixel(r.left, r.top));
+  tap_down(ok.x, ok.y);
+  const COLORREF pressed_corner = kp::gdi::colorref_from_pixel(wm().pixel(r.left, r.top));
+  EXPECT_EQ(flat_corner, RGB(192, 192, 192)) << "a flat button has no frame at rest";
+  EXPECT_EQ(pressed_corner, RGB(128, 128, 128)) << "pressed: sunken";
+  EXPECT_EQ(pixel(ok, 1, 1), RGB(255, 0, 0)) << "the image moves with the press";
+  tap_up(ok.x, ok.y);
+  EXPECT_EQ(kp::gdi::colorref_from_pixel(wm().pixel(r.left, r.top)), RGB(192, 192, 192));
+}
+
 }  // namespace
