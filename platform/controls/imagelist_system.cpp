@@ -1,5 +1,7 @@
 #include "controls/imagelist_system.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace kp::controls {
@@ -35,6 +37,21 @@ std::optional<int> SystemImageLists::find(std::u16string_view key) const {
   auto it = keys_.find(text::folded(key));
   if (it == keys_.end()) return std::nullopt;
   return it->second;
+}
+
+void SystemImageLists::follow(int total, const IconAt& icon_at) {
+  auto large = table_.get(large_);
+  auto small = table_.get(small_);
+  if (!large || !small) return;
+  total = std::min(total, ImageList::kMaxImages);
+  while (count() < total) {
+    const int index = count();
+    std::shared_ptr<gdi::Icon> icon = icon_at ? icon_at(index) : nullptr;
+    if (!icon || add(*icon) != index) {
+      large->set_count(index + 1);
+      small->set_count(index + 1);
+    }
+  }
 }
 
 int SystemImageLists::count() const {

@@ -4,7 +4,9 @@
 // and programs here and hand out the indexes (SHGetFileInfo).
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,12 @@ class SystemImageLists {
   int index_for(std::u16string_view key, const gdi::Icon& icon);
   std::optional<int> find(std::u16string_view key) const;
   int count() const;
+  // Keeps the lists at the indexes of another catalogue of icons (the
+  // shell's file icons): adds the entries from count() up to `total`, each
+  // from icon_at(index); an index without an icon gets a blank image, so
+  // the indexes stay the catalogue's.
+  using IconAt = std::function<std::shared_ptr<gdi::Icon>(int index)>;
+  void follow(int total, const IconAt& icon_at);
 
   static constexpr int kLargeSize = 32;
   static constexpr int kSmallSize = 16;

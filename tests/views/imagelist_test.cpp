@@ -152,6 +152,36 @@ TEST_F(ImageListTest, TheSystemListsSurviveTheirUsers) {
   EXPECT_FALSE(system.find(u".doc").has_value());
 }
 
+TEST_F(ImageListTest, TheSystemListsFollowTheShellsCatalogue) {
+  auto& system = controls().system_images();
+  std::vector<std::shared_ptr<kp::gdi::Icon>> catalogue;
+  outside([&] {
+    for (std::uint32_t c : {kRed, 0u, kBlue}) {
+      if (!c) {
+        catalogue.push_back(nullptr);  // an entry without a picture
+        continue;
+      }
+      HICON h = icon(32, c);
+      catalogue.push_back(gdi().icon(h));
+      DestroyIcon(h);
+    }
+  });
+  auto at_index = [&](int i) { return catalogue[static_cast<std::size_t>(i)]; };
+  system.follow(2, at_index);
+  EXPECT_EQ(system.count(), 2);
+  system.follow(3, at_index);
+  system.follow(3, at_index);
+  EXPECT_EQ(system.count(), 3) << "entries are added once";
+  outside([&] {
+    ImageList_Draw(system.small(), 0, dc_, 0, 0, ILD_NORMAL);
+    ImageList_Draw(system.small(), 1, dc_, 20, 0, ILD_NORMAL);
+    ImageList_Draw(system.large(), 2, dc_, 40, 0, ILD_NORMAL);
+  });
+  EXPECT_EQ(at(8, 8), RGB(255, 0, 0));
+  EXPECT_EQ(at(28, 8), RGB(255, 255, 255)) << "the entry without a picture is blank";
+  EXPECT_EQ(at(70, 30), RGB(0, 0, 255)) << "index 2 in the large list, 32 x 32";
+}
+
 TEST_F(ImageListTest, AProcessLeavesNoListsBehind) {
   std::uint32_t pid = 0;
   HIMAGELIST made = nullptr;

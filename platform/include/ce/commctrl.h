@@ -6,12 +6,19 @@
 
 #include <cstring>
 
+// The controls' common part (class names, WM_NOTIFY codes, custom draw)
+// comes first where the device has it; the definitions below that repeat
+// it are guarded the same way.
+#if __has_include("controls.h")
+#include "controls.h"
+#endif
 #include "gdi.h"
 #include "types.h"
 #include "user.h"
 
 // --- Class names ---
 
+#ifndef WC_LISTVIEWW
 #define WC_LISTVIEWW u"SysListView32"
 #define WC_LISTVIEW WC_LISTVIEWW
 #define WC_HEADERW u"SysHeader32"
@@ -20,6 +27,7 @@
 #define WC_TREEVIEW WC_TREEVIEWW
 #define TOOLBARCLASSNAMEW u"ToolbarWindow32"
 #define TOOLBARCLASSNAME TOOLBARCLASSNAMEW
+#endif
 
 // The classes are registered when the device starts; these only say so.
 struct INITCOMMONCONTROLSEX {
@@ -60,10 +68,12 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #define NM_CUSTOMDRAW (NM_FIRST - 12)
 #endif
 
+#ifndef LVN_FIRST
 #define LVN_FIRST (0u - 100u)
 #define HDN_FIRST (0u - 300u)
 #define TVN_FIRST (0u - 400u)
 #define TBN_FIRST (0u - 700u)
+#endif
 
 // --- Scroll requests (WM_VSCROLL / WM_HSCROLL) ---
 
@@ -90,6 +100,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
 // --- Custom draw ---
 
+#ifndef CDDS_PREPAINT
 struct NMCUSTOMDRAW {
   NMHDR hdr;
   DWORD dwDrawStage;
@@ -127,6 +138,7 @@ using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 #define CDIS_FOCUS 0x0010u
 #define CDIS_DEFAULT 0x0020u
 #define CDIS_HOT 0x0040u
+#endif
 
 // --- Image lists ---
 
