@@ -161,6 +161,7 @@ const std::vector<HTREEITEM>& TreeViewModel::visible_rows() const {
   if (rows_valid_) return rows_;
   rows_.clear();
   row_index_.clear();
+  row_index_.reserve(nodes_.size());
   // Depth first without recursion: a deep tree cannot exhaust the stack.
   std::vector<std::pair<const std::vector<HTREEITEM>*, std::size_t>> stack{{&roots_, 0}};
   while (!stack.empty()) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ce/commctrl.h"
@@ -94,7 +95,7 @@ class TreeViewModel {
   std::uintptr_t next_handle_ = 0x40000;
   std::uint64_t revision_ = 0;
   mutable std::vector<HTREEITEM> rows_;
-  mutable std::map<HTREEITEM, int> row_index_;
+  mutable std::unordered_map<HTREEITEM, int> row_index_;
   mutable bool rows_valid_ = false;
 };
 
