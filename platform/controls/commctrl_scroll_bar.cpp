@@ -86,7 +86,8 @@ bool VerticalScrollBar::drag_to(int y) {
 void VerticalScrollBar::draw(HDC dc) const {
   if (!needed()) return;
   const COLORREF face = paint::sys(COLOR_BTNFACE), arrow_colour = paint::sys(COLOR_BTNTEXT);
-  paint::fill(dc, rect_, paint::sys(COLOR_SCROLLBAR));
+  // The track a shade lighter than the thumb, so the thumb stands out.
+  paint::fill(dc, rect_, paint::sys(COLOR_3DLIGHT));
   const RECT up{rect_.left, rect_.top, rect_.right, track_top()};
   const RECT down{rect_.left, rect_.bottom - arrow(), rect_.right, rect_.bottom};
   for (const RECT& r : {up, down}) {

@@ -72,7 +72,9 @@ void ListViewControl::paint_report_item(HDC dc, int index, const RECT& update, b
   for (int col = 0; col < model_.column_count() && model_.item(index); ++col) {
     const RECT cell = layout_.subitem_rect(index, col, scroll);
     if (cell.right <= cell.left || !paint::intersects(cell, update)) continue;
-    const ListColumn column = *model_.column(col);
+    const ListColumn* current = model_.column(col);
+    if (!current) break;
+    const ListColumn column = *current;
     cd.iSubItem = column.subitem;
     cd.clrText = item_text;
     cd.clrTextBk = item_bk;

@@ -649,7 +649,8 @@ void TreeViewControl::paint() {
   for (int row = first; row < static_cast<int>(rows.size()); ++row) {
     const RECT r = row_rect(row);
     if (r.top >= ps.rcPaint.bottom) break;
-    if (model_.revision() != revision && !model_.valid(rows[static_cast<std::size_t>(row)])) {
+    // A handler that changed the tree ends this paint and asks for another.
+    if (model_.revision() != revision) {
       invalidate();
       break;
     }

@@ -429,16 +429,14 @@ TEST_F(ListViewTest, ItemsThatDoNotFitScroll) {
   int rows = 0;
   on_device([&] { rows = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)); });
   ASSERT_GT(rows, 0);
+  // The bar runs from below the header; the thumb is the first
+  // face-coloured pixel below the up arrow (the track is lighter).
+  RECT header{};
+  on_device([&] { Header_GetItemRect(ListView_GetHeader(list), 0, &header); });
+  const int track_top = lr.top + (header.bottom - header.top) + bar;
   int thumb_y = 0;
-  {
-    // Find the thumb: the first face-coloured pixel below the up arrow.
-    const int x = lr.right - bar / 2 - 1;
-    for (int y = lr.top + 40; y < lr.bottom - bar; ++y)
-      if (pixel(x, y) == RGB(192, 192, 192)) {
-        thumb_y = y + 2;
-        break;
-      }
-  }
+  for (int y = track_top; y < lr.bottom - bar && !thumb_y; ++y)
+    if (pixel(lr.right - bar / 2 - 1, y) == RGB(192, 192, 192)) thumb_y = y + 2;
   ASSERT_GT(thumb_y, 0);
   tap_down(lr.right - bar / 2 - 1, thumb_y);
   drag(lr.right - bar / 2 - 1, lr.bottom + 100);
