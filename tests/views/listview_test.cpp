@@ -212,6 +212,7 @@ TEST_F(ListViewTest, CustomDrawColoursPaintTheCells) {
       case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         cd->clrTextBk = cd->iSubItem == 1 ? kSortBlue : RGB(255, 200, 200);
+        if (cd->iSubItem == 0) cd->clrText = RGB(255, 0, 0);
         return CDRF_NEWFONT;
       default: return CDRF_DODEFAULT;
     }
@@ -225,6 +226,16 @@ TEST_F(ListViewTest, CustomDrawColoursPaintTheCells) {
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&size_cell), 2);
     MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&name_cell), 2);
   });
+  RECT first_cell{};
+  on_device([&] {
+    ListView_GetItemRect(list, 0, &first_cell, LVIR_LABEL);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&first_cell), 2);
+  });
+  int red = 0;
+  for (LONG y = first_cell.top; y < first_cell.bottom; ++y)
+    for (LONG x = first_cell.left; x < first_cell.right; ++x)
+      if (pixel(x, y) == RGB(255, 0, 0)) ++red;
+  EXPECT_GT(red, 5) << "the name is written in the colour the parent chose";
   EXPECT_EQ(pixel(size_cell.left + 2, size_cell.top + 1), kSortBlue);
   EXPECT_EQ(pixel(name_cell.left + 2, name_cell.top + 1), RGB(255, 200, 200));
   // Below the items the list keeps its own background.
@@ -514,6 +525,48 @@ TEST_F(ListViewTest, ImageListsGoWithTheListUnlessShared) {
     });
     EXPECT_EQ(alive_after, share != 0) << "share " << share;
   }
+}
+
+TEST_F(ListViewTest, DraggingAHeaderDividerWidensTheColumn) {
+  make_report({u"a"});
+  RECT r{};
+  on_device([&] {
+    HWND header = ListView_GetHeader(list);
+    Header_GetItemRect(header, 0, &r);
+    MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  });
+  const int y = (r.top + r.bottom) / 2;
+  tap_down(r.right - 1, y);
+  drag(r.right + 20, y);
+  tap_up(r.right + 20, y);
+  int width = 0;
+  on_device([&] { width = ListView_GetColumnWidth(list, 0); });
+  EXPECT_EQ(width, 80 + 21);
+  EXPECT_FALSE(notes_of(HDN_ITEMCHANGEDW).empty());
+  EXPECT_TRUE(notes_of(HDN_ITEMCLICKW).empty()) << "a drag on the divider is no click";
+  RECT cell{};
+  on_device([&] { ListView_GetSubItemRect(list, 0, 1, LVIR_BOUNDS, &cell); });
+  EXPECT_EQ(cell.left, 101) << "the next column moved along";
+}
+
+TEST_F(ListViewTest, KeysMoveTheSelection) {
+  make_report({u"a", u"b", u"c"});
+  tap_item(0);
+  auto press = [&](UINT vk) {
+    outside([&] { wm().press_key(vk); });
+    idle();
+  };
+  press(VK_DOWN);
+  EXPECT_EQ(selected(), 1);
+  press(VK_END);
+  EXPECT_EQ(selected(), 2);
+  press(VK_DOWN);
+  EXPECT_EQ(selected(), 2) << "stays on the last";
+  press(VK_UP);
+  EXPECT_EQ(selected(), 1);
+  notes.clear();
+  press(VK_RETURN);
+  EXPECT_EQ(notes_of(NM_RETURN).size(), 1u);
 }
 
 TEST_F(ListViewTest, ExtendedStylesAndColumns) {

@@ -1,6 +1,7 @@
 // Toolbar windows: taps becoming commands, button states, images.
 #include <gtest/gtest.h>
 
+#include "controls/toolbar_control.h"
 #include "views_fixture.h"
 
 namespace {
@@ -130,6 +131,34 @@ TEST_F(ToolbarTest, CheckButtons) {
     EXPECT_TRUE(SendMessageW(toolbar, TB_DELETEBUTTON, 0, 0));
     EXPECT_EQ(SendMessageW(toolbar, TB_COMMANDTOINDEX, kTwoPanes, 0), 2);
   });
+}
+
+TEST_F(ToolbarTest, AToolbarSizesItselfToItsParent) {
+  RECT top{}, bottom{}, fixed{};
+  run([&] {
+    auto rect_of = [&](HWND h) {
+      RECT r{};
+      GetWindowRect(h, &r);
+      return r;
+    };
+    HWND t = make(TOOLBARCLASSNAMEW, 0, {10, 100, 50, 110}, 1);
+    SendMessageW(t, TB_SETBUTTONSIZE, 0, MAKELPARAM(23, 21));
+    SendMessageW(t, TB_AUTOSIZE, 0, 0);
+    top = rect_of(t);
+    HWND b = make(TOOLBARCLASSNAMEW, CCS_BOTTOM, {0, 0, 10, 10}, 2);
+    bottom = rect_of(b);
+    HWND f = make(TOOLBARCLASSNAMEW, CCS_NORESIZE, {10, 100, 50, 110}, 3);
+    SendMessageW(f, TB_AUTOSIZE, 0, 0);
+    fixed = rect_of(f);
+  });
+  EXPECT_EQ(top.left, 0);
+  EXPECT_EQ(top.top, 0);
+  EXPECT_EQ(top.right, 240);
+  EXPECT_EQ(top.bottom - top.top, 21 + 2 * kp::controls::ToolbarControl::kPadding);
+  EXPECT_EQ(bottom.bottom, 320);
+  EXPECT_EQ(bottom.bottom - bottom.top, 22 + 2 * kp::controls::ToolbarControl::kPadding);
+  EXPECT_EQ(fixed.left, 10) << "CCS_NORESIZE keeps the program's rectangle";
+  EXPECT_EQ(fixed.right, 50);
 }
 
 TEST_F(ToolbarTest, ButtonsOfAnotherStructureSizeAreRefused) {
