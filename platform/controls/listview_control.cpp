@@ -325,11 +325,11 @@ LRESULT ListViewControl::get_next_item(int start, UINT flags) const {
 
 LRESULT ListViewControl::find_item(int start, const LVFINDINFOW* info) const {
   if (!info) return -1;
-  ListViewModel::FindSpec spec;
-  spec.flags = info->flags;
-  spec.text = program_text(info->psz);
-  spec.param = info->lParam;
-  return model_.find(start, spec);
+  ListViewModel::FindQuery query;
+  query.flags = info->flags;
+  query.text = program_text(info->psz);
+  query.param = info->lParam;
+  return model_.find(start, query);
 }
 
 LRESULT ListViewControl::ensure_visible(int index, bool partial) {

@@ -207,19 +207,19 @@ int ListViewModel::next(int start, UINT flags) const {
   return -1;
 }
 
-int ListViewModel::find(int start, const FindSpec& spec) const {
+int ListViewModel::find(int start, const FindQuery& query) const {
   const int n = count();
   if (n == 0) return -1;
   const int first = std::clamp(start + 1, 0, n);
-  const int steps = (spec.flags & LVFI_WRAP) ? n : n - first;
+  const int steps = (query.flags & LVFI_WRAP) ? n : n - first;
   for (int k = 0; k < steps; ++k) {
     const int i = (first + k) % n;
     const ListItem& it = items_[static_cast<std::size_t>(i)];
-    if (spec.flags & LVFI_PARAM) {
-      if (it.param == spec.param) return i;
-    } else if (spec.flags & (LVFI_STRING | LVFI_PARTIAL)) {
+    if (query.flags & LVFI_PARAM) {
+      if (it.param == query.param) return i;
+    } else if (query.flags & (LVFI_STRING | LVFI_PARTIAL)) {
       const std::u16string_view t = it.subitems[0].text;
-      if ((spec.flags & LVFI_PARTIAL) ? starts_with_nocase(t, spec.text) : text::equal_nocase(t, spec.text))
+      if ((query.flags & LVFI_PARTIAL) ? starts_with_nocase(t, query.text) : text::equal_nocase(t, query.text))
         return i;
     }
   }

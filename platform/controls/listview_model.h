@@ -82,13 +82,13 @@ class ListViewModel {
   // LVNI_ALL takes any. -1 when none.
   int next(int start, UINT flags) const;
 
-  struct FindSpec {
+  struct FindQuery {
     UINT flags = 0;  // LVFI_PARAM, LVFI_STRING, LVFI_PARTIAL, LVFI_WRAP
     std::u16string text;
     LPARAM param = 0;
   };
   // Searches after `start` (-1: from the first); texts ignore case.
-  int find(int start, const FindSpec& spec) const;
+  int find(int start, const FindQuery& query) const;
 
   // --- Sorting ---
   // A stable merge sort by the callback (negative: a before b). Any answer

@@ -127,16 +127,16 @@ TEST(ListViewModel, FindByTextParamAndPrefix) {
   ListViewModel m;
   int i = 0;
   for (auto t : {u"Owner", u"Clock", u"Power", u"clock"}) m.insert_item(i, item(t, 100 + i)), ++i;
-  auto spec = [](UINT flags, std::u16string text, LPARAM p = 0) {
-    return ListViewModel::FindSpec{flags, std::move(text), p};
+  auto query = [](UINT flags, std::u16string text, LPARAM p = 0) {
+    return ListViewModel::FindQuery{flags, std::move(text), p};
   };
-  EXPECT_EQ(m.find(-1, spec(LVFI_STRING, u"CLOCK")), 1);
-  EXPECT_EQ(m.find(1, spec(LVFI_STRING, u"clock")), 3);
-  EXPECT_EQ(m.find(3, spec(LVFI_STRING, u"clock")), -1);
-  EXPECT_EQ(m.find(3, spec(LVFI_STRING | LVFI_WRAP, u"clock")), 1);
-  EXPECT_EQ(m.find(-1, spec(LVFI_PARTIAL, u"po")), 2);
-  EXPECT_EQ(m.find(-1, spec(LVFI_STRING, u"po")), -1);
-  EXPECT_EQ(m.find(-1, spec(LVFI_PARAM, u"", 102)), 2);
+  EXPECT_EQ(m.find(-1, query(LVFI_STRING, u"CLOCK")), 1);
+  EXPECT_EQ(m.find(1, query(LVFI_STRING, u"clock")), 3);
+  EXPECT_EQ(m.find(3, query(LVFI_STRING, u"clock")), -1);
+  EXPECT_EQ(m.find(3, query(LVFI_STRING | LVFI_WRAP, u"clock")), 1);
+  EXPECT_EQ(m.find(-1, query(LVFI_PARTIAL, u"po")), 2);
+  EXPECT_EQ(m.find(-1, query(LVFI_STRING, u"po")), -1);
+  EXPECT_EQ(m.find(-1, query(LVFI_PARAM, u"", 102)), 2);
 }
 
 TEST(ListViewModel, SortedInsertionKeepsEqualTextsInArrivalOrder) {
