@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/commctrl_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
@@ -41,6 +42,7 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
+  controls::CommonControls& controls() { return *controls_; }
 
   // A stable identity of this device, kept in the image across resets.
   const std::u16string& device_id() const { return device_id_; }
@@ -65,6 +67,7 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
+  std::unique_ptr<controls::CommonControls> controls_;
 };
 
 // The device the calling code runs on or acts on.
