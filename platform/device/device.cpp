@@ -1,5 +1,10 @@
 #include "device/device.h"
 
+#include <fstream>
+#include <random>
+
+#include "base/text.h"
+
 namespace kp {
 
 Device::Device(DeviceOptions options) : options_(std::move(options)) {
@@ -18,16 +23,42 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
   network_ = std::make_unique<net::Network>(*kernel_);
   battery_ = std::make_unique<power::Battery>(*kernel_);
+  user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
+  load_identity();
+  kernel_->with_baton([this] { publish_identity(); });
+  registry_->add_reset_hook([this] { publish_identity(); });
+  storage_->set_message_poster(
+      [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) { return user_->post(hwnd, message, wparam, lparam); });
 }
 
 Device::~Device() {
   kernel_->terminate_all();
   battery_.reset();
   network_.reset();
+  user_.reset();
   gdi_.reset();
   sound_.reset();
   registry_.reset();
   storage_.reset();
+}
+
+void Device::load_identity() {
+  const auto file = options_.image / "device-id";
+  std::string id;
+  std::ifstream(file) >> id;
+  if (id.empty()) {
+    std::random_device rd;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "KD%08X", static_cast<unsigned>(rd()));
+    id = buf;
+    std::ofstream(file) << id << "\n";
+  }
+  device_id_ = text::from_utf8(id);
+}
+
+// The identity programs read; it goes back in after a hard reset wipes the registry.
+void Device::publish_identity() {
+  registry_->set_string(u"HKLM\\Ident", u"DeviceId", device_id_);
 }
 
 Device& current_device() { return *static_cast<Device*>(kernel::current_kernel().owner()); }

@@ -13,6 +13,7 @@
 #include "registry/registry.h"
 #include "sound/sound.h"
 #include "storage/storage.h"
+#include "user/window_manager.h"
 
 namespace kp {
 
@@ -39,6 +40,10 @@ class Device {
   gdi::Gdi& gdi() { return *gdi_; }
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
+  user::WindowManager& user() { return *user_; }
+
+  // A stable identity of this device, kept in the image across resets.
+  const std::u16string& device_id() const { return device_id_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -46,7 +51,11 @@ class Device {
   void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
 
  private:
+  void load_identity();
+  void publish_identity();
+
   DeviceOptions options_;
+  std::u16string device_id_;
   // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
   std::unique_ptr<storage::Storage> storage_;
@@ -55,6 +64,7 @@ class Device {
   std::unique_ptr<gdi::Gdi> gdi_;
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
+  std::unique_ptr<user::WindowManager> user_;
 };
 
 // The device the calling code runs on or acts on.

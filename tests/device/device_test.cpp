@@ -5,6 +5,7 @@
 #include "ce/crt.h"
 #include "ce/kernel.h"
 #include "ce/registry.h"
+#include "ce/storage.h"
 #include "support/device_fixture.h"
 
 using namespace std::chrono_literals;
@@ -66,6 +67,42 @@ TEST_F(DeviceTest, ModuleOnTheStorageCardRuns) {
   std::getline(in, line);
   EXPECT_EQ(line, "version 1");
   EXPECT_EQ(p->module_path(), u"\\Storage Card\\kvo\\Probe.exe");
+}
+
+// The update installer copies what lands in its folder; a copy of a file onto
+// itself must fail without touching it.
+TEST_F(DeviceTest, CopyOfAFileOntoItselfFailsAndKeepsIt) {
+  write(u"\\kvo\\update\\app.exe", "payload");
+  BOOL ok = TRUE;
+  DWORD error = 0;
+  add_program(u"copier", [&](const std::u16string&) {
+    ok = CopyFileW(u"\\kvo\\update\\app.exe", u"\\KVO\\Update\\APP.exe", FALSE);
+    error = GetLastError();
+    return 0;
+  });
+  start(u"copier");
+  idle();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  std::optional<std::string> bytes;
+  outside([&] { bytes = device().storage().read_file(u"\\kvo\\update\\app.exe"); });
+  EXPECT_EQ(bytes, "payload");
+}
+
+TEST_F(DeviceTest, IdentityIsStableAcrossRestartsAndHardResets) {
+  const std::u16string id = device().device_id();
+  ASSERT_FALSE(id.empty());
+  auto read_id = [&] {
+    std::optional<std::u16string> v;
+    outside([&] { v = device().registry().string(u"HKLM\\Ident", u"DeviceId"); });
+    return v;
+  };
+  EXPECT_EQ(read_id(), id);
+  outside([&] { device().registry().reset_to_defaults(); });
+  EXPECT_EQ(read_id(), id);
+  make_device();
+  EXPECT_EQ(device().device_id(), id);
+  EXPECT_EQ(read_id(), id);
 }
 
 }  // namespace

@@ -104,12 +104,9 @@ BOOL GetFileTime(HANDLE hFile, FILETIME* lpCreationTime, FILETIME* lpLastAccessT
 
 #define SHCNF_PATH 0x0001u
 
-#ifndef WM_APP
-#define WM_APP 0x8000u
-#endif
-// lParam is the FILECHANGENOTIFY*; the receiver hands it back with
-// SHChangeNotifyFree.
-#define WM_FILECHANGEINFO (WM_APP + 0x0101)
+// WM_APP + 0x101. lParam is the FILECHANGENOTIFY*; the receiver hands it
+// back with SHChangeNotifyFree.
+#define WM_FILECHANGEINFO 0x8101u
 
 struct SHCHANGENOTIFYENTRY {
   DWORD dwEventMask;   // SHCNE_ values wanted

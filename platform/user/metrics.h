@@ -1,0 +1,20 @@
+// The device's fixed user-interface measures, in pixels and milliseconds.
+#pragma once
+
+namespace kp::user::metrics {
+
+inline constexpr int kCaptionHeight = 26;
+inline constexpr int kBorder = 1;
+inline constexpr int kDialogFrame = 3;
+inline constexpr int kClientEdge = 2;
+inline constexpr int kStaticEdge = 1;
+inline constexpr int kScrollBar = 13;
+inline constexpr int kIcon = 32;
+inline constexpr int kSmallIcon = 16;
+inline constexpr int kMenuHeight = 26;
+// Where windows created at CW_USEDEFAULT go: below the task bar.
+inline constexpr int kTaskBarHeight = 26;
+inline constexpr unsigned kDoubleClickMs = 500;
+inline constexpr int kDoubleClickSize = 6;
+
+}  // namespace kp::user::metrics
