@@ -43,7 +43,7 @@ Launch failure(DWORD error, std::u16string program = {}, std::u16string argument
   return l;
 }
 
-std::u16string quoted(std::u16string_view s) { return u"\"" + std::u16string(s) + u"\""; }
+std::u16string quote(std::u16string_view s) { return u"\"" + std::u16string(s) + u"\""; }
 
 }  // namespace
 
@@ -54,6 +54,13 @@ std::u16string_view extension_of(std::u16string_view path) {
   return dot == std::u16string_view::npos ? std::u16string_view{} : name.substr(dot);
 }
 
+std::u16string lower_extension_of(std::u16string_view path) {
+  std::u16string ext(extension_of(path));
+  for (auto& c : ext)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return ext;
+}
+
 std::optional<std::u16string> ShellExecutor::expand_command(std::u16string_view command, std::u16string_view document) {
   if (document.find(u'"') != std::u16string_view::npos) return std::nullopt;
   std::u16string out;
@@ -61,7 +68,7 @@ std::optional<std::u16string> ShellExecutor::expand_command(std::u16string_view 
   for (std::size_t i = 0; i < command.size(); ++i) {
     if (command[i] == u'%' && i + 1 < command.size() && command[i + 1] == u'1') {
       const bool in_quotes = i > 0 && command[i - 1] == u'"' && i + 2 < command.size() && command[i + 2] == u'"';
-      out += in_quotes ? std::u16string(document) : quoted(document);
+      out += in_quotes ? std::u16string(document) : quote(document);
       placed = true;
       ++i;
     } else {
@@ -70,7 +77,7 @@ std::optional<std::u16string> ShellExecutor::expand_command(std::u16string_view 
   }
   if (!placed) {
     while (!out.empty() && out.back() == u' ') out.pop_back();
-    out += u" " + quoted(document);
+    out += u" " + quote(document);
   }
   return out;
 }
@@ -84,7 +91,7 @@ std::pair<std::u16string, std::u16string> ShellExecutor::split_program(std::u16s
     return {std::u16string(line.substr(1, close - 1)), std::u16string(trim(line.substr(close + 1)))};
   }
   const auto folded = text::folded(line);
-  for (std::size_t at = folded.find(u".exe"); at != std::u16string::npos; at = folded.find(u".exe", at + 1)) {
+  for (std::size_t at = folded.find(u".EXE"); at != std::u16string::npos; at = folded.find(u".EXE", at + 1)) {
     const std::size_t end = at + 4;
     if (end == line.size() || line[end] == u' ' || line[end] == u'\t')
       return {std::u16string(line.substr(0, end)), std::u16string(trim(line.substr(end)))};
@@ -128,7 +135,7 @@ Launch ShellExecutor::open(std::u16string_view file_in, std::u16string_view para
   if (file.empty()) return failure(ERROR_FILE_NOT_FOUND);
   const std::u16string verb = verb_in.empty() ? std::u16string(u"open") : std::u16string(trim(verb_in));
   const bool opening = text::equal_nocase(verb, u"open");
-  const auto ext = text::folded(extension_of(file));
+  const auto ext = lower_extension_of(file);
   // Programs start by the device's rules for names (a bare name is in \Windows).
   if (opening && (ext.empty() || ext == u".exe")) return start(std::u16string(file), std::u16string(trim(parameters)));
 
@@ -137,8 +144,8 @@ Launch ShellExecutor::open(std::u16string_view file_in, std::u16string_view para
   if (path.find(u'"') != std::u16string::npos) return failure(ERROR_INVALID_NAME, path);
   const auto attrs = attributes(path);
   if (!attrs) return failure(ERROR_FILE_NOT_FOUND, path);
-  if (opening && (*attrs & FILE_ATTRIBUTE_DIRECTORY)) return start(programs_.file_explorer, quoted(path));
-  if (opening && ext == u".cab") return start(programs_.package_installer, quoted(path));
+  if (opening && (*attrs & FILE_ATTRIBUTE_DIRECTORY)) return start(programs_.file_explorer, quote(path));
+  if (opening && ext == u".cab") return start(programs_.package_installer, quote(path));
 
   auto command = association(ext, verb);
   if (!command) return failure(ERROR_NO_ASSOCIATION, path);

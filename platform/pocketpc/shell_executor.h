@@ -75,5 +75,7 @@ class ShellExecutor {
 // The extension with its dot ("" when the name has none), from the last
 // path part only.
 std::u16string_view extension_of(std::u16string_view path);
+// The same in lower case (ASCII letters), for comparing with ".exe".
+std::u16string lower_extension_of(std::u16string_view path);
 
 }  // namespace kp::pocketpc

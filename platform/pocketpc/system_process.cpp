@@ -45,6 +45,7 @@ void SystemProcess::post(std::function<void()> job) {
   jobs_.push_back(std::move(job));
   ensure_running();
   queue_.wake_waiters();
+  if (pump_.wake && process_ && process_->main_thread()) pump_.wake(process_->main_thread()->id());
 }
 
 void SystemProcess::ensure_running() {
@@ -72,8 +73,8 @@ int SystemProcess::run() {
         std::fprintf(stderr, "system: a job failed: %s\n", e.what());
       }
     }
-    if (waiter_) {
-      waiter_(queue_);
+    if (pump_.wait) {
+      pump_.wait();
     } else {
       kernel::Waitable* on[] = {&queue_};
       kernel_.unwind_if_terminated(kernel_.scheduler().block(self, on, -1));

@@ -22,9 +22,14 @@ class SystemProcess {
  public:
   static constexpr std::u16string_view kModulePath = u"\\Windows\\gwes.exe";
 
-  // How the service thread waits between jobs. The default blocks on the
-  // job queue alone; the window manager's form also takes window messages.
-  using Waiter = std::function<void(kernel::Waitable& jobs)>;
+  // How the service thread waits between jobs when it has windows: `wait`
+  // handles one window message (waiting for it), `wake` makes such a wait
+  // return on the thread with that id. Without a pump the thread waits on
+  // its jobs alone.
+  struct Pump {
+    std::function<void()> wait;
+    std::function<void(std::uint32_t tid)> wake;
+  };
 
   // Registers itself with the kernel.
   explicit SystemProcess(kernel::Kernel& kernel);
@@ -39,7 +44,7 @@ class SystemProcess {
   // No process is started again from now on: the device is stopping.
   void stop() { stopping_ = true; }
 
-  void set_waiter(Waiter waiter) { waiter_ = std::move(waiter); }
+  void set_pump(Pump pump) { pump_ = std::move(pump); }
 
   // The running service process, or null.
   kernel::Process* process() const;
@@ -57,7 +62,7 @@ class SystemProcess {
   std::deque<std::function<void()>> jobs_;
   JobQueue queue_;
   std::shared_ptr<kernel::Process> process_;
-  Waiter waiter_;
+  Pump pump_;
   bool stopping_ = false;
   // Exit hooks outlive the object; they check it first.
   std::shared_ptr<SystemProcess*> self_ = std::make_shared<SystemProcess*>(this);

@@ -50,7 +50,7 @@ void BootSequence::run_startup_folder(BootReport& report) {
   for (const auto& e : entries) {
     if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::u16string path = std::u16string(kStartUpFolder) + u"\\" + std::u16string(text::view(e.cFileName));
-    if (text::folded(pocketpc::extension_of(path)) != u".lnk") {
+    if (pocketpc::lower_extension_of(path) != u".lnk") {
       launch(report, path, path, {});
       continue;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/types.h"
 #include "power/boot_programs.h"
 
 namespace kp::registry {
