@@ -136,11 +136,14 @@ Launch ShellExecutor::open(std::u16string_view file_in, std::u16string_view para
   const std::u16string verb = verb_in.empty() ? std::u16string(u"open") : std::u16string(trim(verb_in));
   const bool opening = text::equal_nocase(verb, u"open");
   const auto ext = lower_extension_of(file);
-  // Programs start by the device's rules for names (a bare name is in \Windows).
-  if (opening && (ext.empty() || ext == u".exe")) return start(std::u16string(file), std::u16string(trim(parameters)));
-
   std::u16string path(file);
   if (path.find(u'\\') == std::u16string::npos) path = u"\\Windows\\" + path;
+  // Programs start by the device's rules for names (a bare name is in
+  // \Windows, ".exe" may be left out); a name without extension may also
+  // be a folder.
+  const bool folder = ext.empty() && attributes(path).value_or(0) & FILE_ATTRIBUTE_DIRECTORY;
+  if (opening && (ext == u".exe" || (ext.empty() && !folder)))
+    return start(std::u16string(file), std::u16string(trim(parameters)));
   if (path.find(u'"') != std::u16string::npos) return failure(ERROR_INVALID_NAME, path);
   const auto attrs = attributes(path);
   if (!attrs) return failure(ERROR_FILE_NOT_FOUND, path);
