@@ -49,6 +49,8 @@ class Device {
   pocketpc::SystemProcess& system() { return *system_; }
   pocketpc::ShellServices& shell() { return *shell_; }
   power::PowerManager& power() { return *power_; }
+  // Card insertion and removal with the autorun program (baton holder).
+  power::CardAutorun& card() { return *card_autorun_; }
 
   // A stable identity of this device, kept in the image across resets.
   const std::u16string& device_id() const { return device_id_; }
