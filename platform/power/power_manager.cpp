@@ -65,11 +65,14 @@ void PowerManager::end_other_processes() {
   kernel::Process* self = system_.process();
   kernel::Thread* me = kernel::current_thread();
   for (;;) {
+    // The processes are kept alive while this thread is registered with them.
+    std::vector<std::shared_ptr<kernel::Process>> keep;
     std::vector<kernel::Waitable*> ending;
     for (auto& p : kernel_.processes()) {
       if (p.get() == self || p->ended()) continue;
       kernel_.terminate_process(*p, ERROR_PROCESS_ABORTED);
       ending.push_back(p.get());
+      keep.push_back(p);
     }
     if (ending.empty()) return;
     // A process's clean-up may start another; the loop ends that one too.
