@@ -50,12 +50,14 @@ void PowerManager::run_reset(ResetKind kind) {
   end_other_processes();
   for (auto& hook : reset_hooks_) hook(hard);
   if (hard) {
-    if (storage_) storage_->reset_object_store();
+    // The clock first, so that the ROM's files carry its date; the registry
+    // before the object store, whose ROM hooks may write to it.
+    kernel_.set_wall_ticks(settings_.rom_date_ticks);
     if (registry_) {
       registry_->reset_to_defaults();
       registry_->set_dword(u"HKEY_LOCAL_MACHINE\\Comm", u"BootCount", 0);
     }
-    kernel_.set_wall_ticks(settings_.rom_date_ticks);
+    if (storage_) storage_->reset_object_store();
   }
   reset_pending_ = false;
   run_boot();

@@ -145,10 +145,18 @@ TEST_F(ResetTest, HardResetRestoresTheRomButKeepsTheCardAndRunsItsStartUpList) {
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(boot_count(), 2u);
 
+  // The ROM's own settings, written while it puts its files back, stay.
+  outside([&] {
+    device().storage().add_reset_hook(
+        [this] { device().registry().set_dword(u"HKLM\\Software\\Apps\\Rom", u"Instl", 1); });
+  });
   device().reset_hard();
   idle();
   EXPECT_EQ(boot_count(), 1u);
   EXPECT_EQ(order, (std::vector<std::string>{"first -a", "second"}));
+  std::optional<DWORD> rom_value;
+  outside([&] { rom_value = device().registry().dword(u"HKLM\\Software\\Apps\\Rom", u"Instl"); });
+  EXPECT_EQ(rom_value, 1u);
   EXPECT_FALSE(exists(u"\\My Documents\\gone.txt"));
   EXPECT_TRUE(exists(u"\\Storage Card\\data.txt"));
   EXPECT_TRUE(exists(u"\\Windows\\stdshell.exe"));  // the ROM put it back
