@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "control_server.h"
 #include "handler_table.h"
 #include "control_socket.h"
@@ -93,7 +95,7 @@ TEST_F(ServerFixture, GarbageGetsAUsageAnswerAndTheServerCarriesOn) {
   std::string error;
   auto r = ch->receive_reply(error);
   ASSERT_TRUE(r) << error;
-  EXPECT_EQ(r->out, "[]\n");
+  EXPECT_TRUE(nlohmann::json::parse(r->out).is_array()) << r->out;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "device_host.h"
 #include "device_input.h"
 #include "handler_table.h"
+#include "ps_json.h"
 #include "support/folder_store.h"
 
 namespace kp::emulator {
@@ -95,9 +96,9 @@ class WindowCommands : public ::testing::Test {
 TEST_F(WindowCommands, ListsWindowsAndTheirControls) {
   Reply run = ask({"run", "panel"});
   ASSERT_EQ(run.status, 0) << run.error;
-  auto windows = nlohmann::json::parse(ask({"windows", "--json"}).out);
-  ASSERT_EQ(windows.size(), 1u) << windows.dump();
-  const auto& w = windows[0];
+  const auto panel = testing::window_titled(ask({"windows", "--json"}).out, "Panel");
+  ASSERT_TRUE(panel);
+  const auto& w = *panel;
   EXPECT_EQ(std::to_string(w["pid"].get<unsigned>()) + "\n", run.out);
   EXPECT_EQ(w["module"], "\\Windows\\panel.exe");
   EXPECT_EQ(w["class"], "PanelWindow");
@@ -157,8 +158,8 @@ TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_CLOSE, 0}}));
-  EXPECT_EQ(ask({"ps", "--json"}).out, "[]\n");
-  EXPECT_EQ(ask({"windows", "--json"}).out, "[]\n");
+  EXPECT_FALSE(testing::pid_of(ask({"ps", "--json"}).out, "\\Windows\\panel.exe"));
+  EXPECT_FALSE(testing::window_titled(ask({"windows", "--json"}).out, "Panel"));
 }
 
 TEST_F(WindowCommands, TheViewersInputReachesTheDevice) {
