@@ -19,6 +19,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   network_ = std::make_unique<net::Network>(*kernel_);
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
+  controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
   storage_->set_message_poster(
       [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) { return user_->post(hwnd, message, wparam, lparam); });
 }
@@ -27,6 +28,7 @@ Device::~Device() {
   kernel_->terminate_all();
   battery_.reset();
   network_.reset();
+  controls_.reset();
   user_.reset();
   gdi_.reset();
   sound_.reset();

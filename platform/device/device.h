@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/controls_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
@@ -41,6 +42,7 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
+  controls::Controls& controls() { return *controls_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
@@ -58,6 +60,7 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
+  std::unique_ptr<controls::Controls> controls_;
 };
 
 // The device the calling code runs on or acts on.
