@@ -50,8 +50,12 @@ int CWinApp::ExitInstance() { return 0; }
 HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)); }
 
 CWinApp* AfxGetApp() { return state().app; }
-HINSTANCE AfxGetInstanceHandle() { return state().instance; }
-HINSTANCE AfxGetResourceHandle() { return state().instance; }
+// Before (or without) an application object, the program's own module.
+HINSTANCE AfxGetInstanceHandle() {
+  HINSTANCE h = state().instance;
+  return h ? h : GetModuleHandleW(nullptr);
+}
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
 LPCWSTR AfxGetAppName() {
   CWinApp* app = AfxGetApp();

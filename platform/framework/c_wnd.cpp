@@ -17,6 +17,11 @@ FrameworkState& state() {
   return p->local<FrameworkState>();
 }
 
+FrameworkState* state_if_any() {
+  kernel::Process* p = kernel::current_process();
+  return p ? &p->local<FrameworkState>() : nullptr;
+}
+
 }  // namespace kp::afx
 
 using kp::afx::state;
@@ -81,9 +86,16 @@ INT_PTR dialog_proc(HWND hwnd, UINT, WPARAM, LPARAM) {
 
 CWnd::CWnd() = default;
 
+const CWnd CWnd::wndTop{CWnd::Place{}, HWND_TOP};
+const CWnd CWnd::wndBottom{CWnd::Place{}, HWND_BOTTOM};
+const CWnd CWnd::wndTopMost{CWnd::Place{}, HWND_TOPMOST};
+const CWnd CWnd::wndNoTopMost{CWnd::Place{}, HWND_NOTOPMOST};
+
 CWnd::~CWnd() {
-  if (!m_hWnd) return;
-  auto& s = state();
+  if (!m_hWnd || place_) return;
+  kp::afx::FrameworkState* found = kp::afx::state_if_any();
+  if (!found) return;
+  auto& s = *found;
   if (auto it = s.permanent.find(m_hWnd); it != s.permanent.end() && it->second == this) {
     // The window must not outlive its object.
     HWND h = m_hWnd;

@@ -29,6 +29,9 @@ struct FrameworkState {
 
 // The calling device thread's process's; the framework runs on device threads only.
 FrameworkState& state();
+// Null outside a device thread (a process being torn down, say): for
+// destructors, which must not throw.
+FrameworkState* state_if_any();
 
 // The procedures that route a window's messages to its object.
 LRESULT window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -28,6 +28,12 @@ class CWnd {
 
   HWND m_hWnd = nullptr;
   operator HWND() const { return m_hWnd; }
+
+  // The places SetWindowPos puts a window in the z-order.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
   HWND GetSafeHwnd() const { return m_hWnd; }
 
   // The object attached to the window, else a temporary one; null for null.
@@ -152,6 +158,8 @@ class CWnd {
 
  private:
   friend struct AfxWindowDispatch;
+  struct Place {};
+  CWnd(Place, HWND where) : m_hWnd(where), place_(true) {}
   const CMessageMap& message_map();
   LRESULT dispatch_map(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
 
@@ -160,6 +168,7 @@ class CWnd {
   bool continue_modal_ = false;
   std::unique_ptr<CMessageMap> map_;
   MSG current_{};
+  bool place_ = false;  // one of the z-order places, not a window
 };
 
 // Registers a window class whose windows go through the framework; returns
