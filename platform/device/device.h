@@ -6,11 +6,16 @@
 #include <functional>
 #include <memory>
 
+#include "controls/commctrl_room.h"
 #include "controls/controls_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
+#include "pocketpc/shell_services.h"
+#include "pocketpc/system_process.h"
 #include "power/battery.h"
+#include "power/card_autorun.h"
+#include "power/power_manager.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
 #include "storage/storage.h"
@@ -24,6 +29,7 @@ struct DeviceOptions {
   std::uint64_t seed = 0;
   kernel::OsVersion version;
   std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
+  power::PowerSettings power;            // the ROM's date a hard reset sets
 };
 
 class Device {
@@ -42,15 +48,40 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
-  controls::Controls& controls() { return *controls_; }
+  controls::CommonControls& controls() { return *controls_; }
+  // Resources, dialogs, menus, the menu bar and the basic controls.
+  controls::Controls& basic_controls() { return *basic_controls_; }
+  pocketpc::SystemProcess& system() { return *system_; }
+  pocketpc::ShellServices& shell() { return *shell_; }
+  power::PowerManager& power() { return *power_; }
+  // Card insertion and removal with the autorun program (baton holder).
+  power::CardAutorun& card() { return *card_autorun_; }
+
+  // A stable identity of this device, kept in the image across resets.
+  const std::u16string& device_id() const { return device_id_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
   void run_until_idle() { kernel_->scheduler().run_until_idle(); }
   void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
 
+  // --- The device's own actions, from outside (each takes the baton) ---
+  // Starts the device: the boot sequence runs on the system process.
+  void boot();
+  void reset_soft();
+  void reset_hard();
+  // The power button: off when running, on when suspended.
+  void power_button();
+  // Takes the card in or out, with the autorun program's install or uninstall.
+  void insert_card();
+  void eject_card();
+
  private:
+  void load_identity();
+  void publish_identity();
+
   DeviceOptions options_;
+  std::u16string device_id_;
   // Rooms are destroyed in reverse order, after every process has ended.
   std::unique_ptr<kernel::Kernel> kernel_;
   std::unique_ptr<storage::Storage> storage_;
@@ -60,7 +91,12 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
-  std::unique_ptr<controls::Controls> controls_;
+  std::unique_ptr<controls::CommonControls> controls_;
+  std::unique_ptr<controls::Controls> basic_controls_;
+  std::unique_ptr<pocketpc::SystemProcess> system_;
+  std::unique_ptr<pocketpc::ShellServices> shell_;
+  std::unique_ptr<power::PowerManager> power_;
+  std::unique_ptr<power::CardAutorun> card_autorun_;
 };
 
 // The device the calling code runs on or acts on.

@@ -257,6 +257,7 @@ void Registry::reset_to_defaults() {
     for (auto& [folded, child] : k->children()) pending.push_back(child.get());
   }
   persist();
+  for (auto& hook : reset_hooks_) hook();
 }
 
 void Registry::touch(Key& key) { key.written_ticks = kernel_.wall_ticks(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,9 @@ class Registry {
   // A hard reset: back to the ROM's registry. Handles opened before it see
   // deleted keys.
   void reset_to_defaults();
+  // Runs after every reset to the defaults, for values the device keeps
+  // outside the registry (its identity).
+  void add_reset_hook(std::function<void()> hook) { reset_hooks_.push_back(std::move(hook)); }
 
   const std::filesystem::path& file() const { return file_; }
   // Why the last write of the file failed; empty once a write succeeds.
@@ -86,6 +90,7 @@ class Registry {
   Roots roots_;
   bool dirty_ = false;
   std::error_code write_error_;
+  std::vector<std::function<void()>> reset_hooks_;
 };
 
 }  // namespace kp::registry

@@ -47,13 +47,9 @@ void Messenger::remove_queue(std::uint32_t tid) {
   if (it == queues_.end()) return;
   std::unique_ptr<ThreadQueue> q = std::move(it->second);
   queues_.erase(it);
+  // Waiting senders hear back; the steps after dropped ones go on.
   for (auto& sm : q->inbox) {
     sm->started = true;
-    if (sm->action && sm->dropped) {
-      // The rest of a chain still has to run on the other threads.
-      auto dropped = std::move(sm->dropped);
-      dropped();
-    }
     finish(*sm, 0);
   }
 }
@@ -75,6 +71,23 @@ void Messenger::finish(SentMessage& sm, LRESULT result) {
   }
   sm.done = true;
   sm.replied.wake_waiters();
+  if (sm.gate) {
+    sm.gate->open = true;
+    if (ThreadQueue* next = find_queue(sm.gate->next_tid)) next->sent_arrived.wake_waiters();
+  }
+}
+
+std::optional<std::int64_t> Messenger::step_deadline(const ThreadQueue& q) const {
+  if (q.inbox.empty()) return std::nullopt;
+  const SentMessage& front = *q.inbox.front();
+  if (!front.after || front.after->open) return std::nullopt;
+  return front.wait_until;
+}
+
+std::int64_t Messenger::wake_at(const ThreadQueue& q, std::int64_t deadline) const {
+  const auto step = step_deadline(q);
+  if (!step) return deadline;
+  return deadline < 0 ? *step : std::min(deadline, *step);
 }
 
 void Messenger::abandon(const std::shared_ptr<SentMessage>& sm, std::uint32_t receiver_tid) {
@@ -146,14 +159,14 @@ bool Messenger::send(HWND h, UINT msg, WPARAM wp, LPARAM lp, std::int64_t timeou
       return false;
     }
     kernel::Waitable* on[] = {&own.sent_arrived, &sm->replied, receiver.get()};
-    const kernel::WaitResult r = k.scheduler().block(*self, on, deadline);
+    const kernel::WaitResult r = k.scheduler().block(*self, on, wake_at(own, deadline));
     if (sm->done) break;
     if (r == kernel::WaitResult::Terminated) {
       abandon(sm, receiver_tid);
       k.unwind_if_terminated(r);
       return false;
     }
-    if (r == kernel::WaitResult::Timeout) {
+    if (r == kernel::WaitResult::Timeout && deadline >= 0 && k.now_ns() >= deadline) {
       abandon(sm, receiver_tid);
       kernel::set_last_error(ERROR_TIMEOUT);
       return false;
@@ -189,53 +202,25 @@ bool Messenger::notify(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return true;
 }
 
-void Messenger::run_on(Window& w, std::function<void()> fn, std::function<void()> dropped) {
-  if (kernel::current_thread() == w.thread) {
-    fn();
-    return;
-  }
-  if (!w.queue || w.thread->finished()) {
-    if (dropped) dropped();
-    return;
-  }
-  auto sm = std::make_shared<SentMessage>();
-  sm->hwnd = w.handle;
-  sm->action = std::move(fn);
-  sm->dropped = std::move(dropped);
-  w.queue->add_sent(std::move(sm));
-}
-
 void Messenger::run_chain(std::deque<Step> steps) {
-  while (!steps.empty()) {
-    Step step = std::move(steps.front());
-    steps.pop_front();
+  std::shared_ptr<StepGate> before;
+  for (Step& step : steps) {
     Window* w = wm_.table().get(step.window);
     if (!w || w->destroying) continue;
-    if (kernel::current_thread() == w->thread) {
+    if (!before && kernel::current_thread() == w->thread) {
       step.fn();
       continue;
     }
-    auto rest = std::make_shared<std::deque<Step>>(std::move(steps));
-    run_on(
-        *w,
-        [this, fn = std::move(step.fn), rest] {
-          try {
-            fn();
-          } catch (...) {
-            // This thread is going away: its own steps go with it, the
-            // others still run.
-            kernel::Thread* self = kernel::current_thread();
-            std::erase_if(*rest, [&](const Step& s) {
-              Window* o = wm_.table().get(s.window);
-              return !o || o->thread == self;
-            });
-            run_chain(std::move(*rest));
-            throw;
-          }
-          run_chain(std::move(*rest));
-        },
-        [this, rest] { run_chain(std::move(*rest)); });
-    return;
+    if (!w->queue || w->thread->finished()) continue;
+    auto sm = std::make_shared<SentMessage>();
+    sm->hwnd = w->handle;
+    sm->action = std::move(step.fn);
+    sm->after = before;
+    sm->wait_until = wm_.kernel().now_ns() + kStepPatienceMs * 1'000'000;
+    sm->gate = std::make_shared<StepGate>();
+    if (before) before->next_tid = w->tid;
+    before = sm->gate;
+    w->queue->add_sent(std::move(sm));
   }
 }
 
@@ -309,6 +294,8 @@ void Messenger::post_quit(int code) {
 
 void Messenger::handle_sent(ThreadQueue& q) {
   while (!q.inbox.empty()) {
+    // A step whose predecessor has not run yet holds up what came after it.
+    if (auto until = step_deadline(q); until && wm_.kernel().now_ns() < *until) return;
     std::shared_ptr<SentMessage> sm = q.inbox.front();
     q.inbox.pop_front();
     sm->started = true;
@@ -319,7 +306,6 @@ void Messenger::handle_sent(ThreadQueue& q) {
       ~Finish() { m->finish(*sm, sm->result); }
     } guard{this, sm.get()};
     if (sm->action) {
-      sm->dropped = nullptr;
       auto action = std::move(sm->action);
       action();
       continue;
@@ -417,7 +403,7 @@ Messenger::Got Messenger::get(MSG& out, HWND filter, UINT min, UINT max, UINT re
     }
     auto next = q.timers.next_due([&](HWND w) { return hwnd_matches(w, filter); });
     kernel::Waitable* on[] = {&q.sent_arrived, &q.posted_arrived};
-    const kernel::WaitResult r = k.scheduler().block(*self, on, next ? *next : -1);
+    const kernel::WaitResult r = k.scheduler().block(*self, on, wake_at(q, next ? *next : -1));
     if (r == kernel::WaitResult::Terminated) {
       k.unwind_if_terminated(r);
       return Got::Ended;
@@ -434,7 +420,7 @@ bool Messenger::wait_message() {
   if (take(q, nullptr, 0, 0, false)) return true;
   auto next = q.timers.next_due([](HWND) { return true; });
   kernel::Waitable* on[] = {&q.sent_arrived, &q.posted_arrived};
-  const kernel::WaitResult r = k.scheduler().block(*self, on, next ? *next : -1);
+  const kernel::WaitResult r = k.scheduler().block(*self, on, wake_at(q, next ? *next : -1));
   if (r == kernel::WaitResult::Terminated) {
     k.unwind_if_terminated(r);
     return false;

@@ -48,12 +48,12 @@ class Messenger {
   // sent message that nobody waits for.
   LRESULT deliver(Window& w, UINT msg, WPARAM wp, LPARAM lp);
   bool notify(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-  // Runs `fn` on the window's thread: now when that is the caller, else when
-  // that thread next handles sent messages. `dropped` runs instead when the
-  // thread ends first.
-  void run_on(Window& w, std::function<void()> fn, std::function<void()> dropped);
 
-  // A sequence of steps, each on the thread of its window, one after another.
+  // A sequence of steps, each on the thread of its window, one after another:
+  // the caller runs its own leading steps at once, the others run when their
+  // threads next handle sent messages. A step waits for the one before it at
+  // most kStepPatienceMs.
+  static constexpr std::int64_t kStepPatienceMs = 500;
   struct Step {
     HWND window;
     std::function<void()> fn;
@@ -83,6 +83,10 @@ class Messenger {
   bool filtered_away(const MSG& m);
   void finish(SentMessage& sm, LRESULT result);
   void abandon(const std::shared_ptr<SentMessage>& sm, std::uint32_t receiver_tid);
+  // When the first waiting step of the queue may run regardless.
+  std::optional<std::int64_t> step_deadline(const ThreadQueue& q) const;
+  // A block deadline that also ends when a waiting step may run.
+  std::int64_t wake_at(const ThreadQueue& q, std::int64_t deadline) const;
   MSG make_msg(HWND h, UINT msg, WPARAM wp, LPARAM lp) const;
 
   WindowManager& wm_;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ce/user.h"
@@ -15,6 +17,11 @@ class Thread;
 }
 
 namespace kp::user {
+
+struct StepGate {
+  bool open = false;
+  std::uint32_t next_tid = 0;  // whose step waits for this one
+};
 
 struct SentMessage {
   HWND hwnd = nullptr;
@@ -36,10 +43,14 @@ struct SentMessage {
   std::u16string text;
   WCHAR* reply_buffer = nullptr;
 
-  // Work instead of a message; `dropped` runs when the thread goes away
-  // before it could run it.
+  // Work instead of a message: a step of a sequence that runs on several
+  // threads in turn. A step waits for the one before it (`after`), but not
+  // beyond `wait_until`, so a program that never reads its queue cannot hold
+  // the others back; its own `gate` opens when it has run or was dropped.
   std::function<void()> action;
-  std::function<void()> dropped;
+  std::shared_ptr<StepGate> after;
+  std::int64_t wait_until = 0;
+  std::shared_ptr<StepGate> gate;
 };
 
 }  // namespace kp::user

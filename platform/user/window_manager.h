@@ -1,7 +1,9 @@
 // The user-interface room of the device: windows, classes, message queues,
 // timers, focus and activation, input, hot keys, painting and the screen.
 // Everything here runs on the baton holder: a device thread, or an outside
-// caller (the emulator, a test) inside kernel.with_baton.
+// caller (the emulator, a test) inside kernel.with_baton. An outside caller
+// cannot wait for a window procedure: it posts (post, the input calls), and
+// its SendMessageW to a window returns 0 without delivering anything.
 #pragma once
 
 #include <cstdint>

@@ -89,4 +89,20 @@ TEST_F(DeviceTest, CopyOfAFileOntoItselfFailsAndKeepsIt) {
   EXPECT_EQ(bytes, "payload");
 }
 
+TEST_F(DeviceTest, IdentityIsStableAcrossRestartsAndHardResets) {
+  const std::u16string id = device().device_id();
+  ASSERT_FALSE(id.empty());
+  auto read_id = [&] {
+    std::optional<std::u16string> v;
+    outside([&] { v = device().registry().string(u"HKLM\\Ident", u"DeviceId"); });
+    return v;
+  };
+  EXPECT_EQ(read_id(), id);
+  outside([&] { device().registry().reset_to_defaults(); });
+  EXPECT_EQ(read_id(), id);
+  make_device();
+  EXPECT_EQ(device().device_id(), id);
+  EXPECT_EQ(read_id(), id);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 using utest::Event;
 using utest::make_window;
 using utest::message_loop;
+using kp::user::Messenger;
 
 namespace {
 
@@ -172,6 +173,26 @@ TEST_F(ActivationTest, AnEndingProgramHandsTheForegroundOnWithoutHearingOfIt) {
   EXPECT_EQ(log, (std::vector<Event>{{"stays", WM_ACTIVATE, WA_ACTIVE}}));
   outside([&] { EXPECT_EQ(wm().windows().front().title, u"Stays"); });
   outside([&] { EXPECT_TRUE(wm().windows().front().foreground); });
+}
+
+TEST_F(ActivationTest, AFrontProgramThatNeverReadsItsQueueHoldsTheNextActivationBackOnlyBriefly) {
+  const utest::Handler* hn = logging("next", {WM_ACTIVATE});
+  add_program(u"hung", [&](const std::u16string&) {
+    make_window({nullptr, u"Hung"});
+    Sleep(INFINITE);
+    return 0;
+  });
+  add_program(u"next", [&](const std::u16string&) {
+    make_window({hn, u"Next"});
+    return message_loop();
+  });
+  start(u"hung");
+  idle();
+  start(u"next");
+  idle();
+  EXPECT_TRUE(log.empty()) << "the hung window has not yet heard that it lost the foreground";
+  kernel().scheduler().advance(std::chrono::milliseconds(Messenger::kStepPatienceMs));
+  EXPECT_EQ(log, (std::vector<Event>{{"next", WM_ACTIVATE, WA_ACTIVE}}));
 }
 
 TEST_F(ActivationTest, SetActiveWindowWorksOnlyForTheCallersOwnWindows) {

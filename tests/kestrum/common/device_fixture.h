@@ -1,0 +1,115 @@
+// A whole simulated device on which a test runs the system's code as the body
+// of a device program, and places, reads and damages its files and registry
+// values from outside.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ce/registry.h"
+#include "ce/storage.h"
+#include "support/device_fixture.h"
+
+namespace ktest {
+
+class KestrumDeviceFixture : public DeviceFixture {
+ public:
+  // Runs body as the main thread of a new device process and waits until the
+  // device is idle again; fails the test if the process has not ended then.
+  void run_on_device(const std::function<void()>& body) {
+    const std::u16string name = u"probe" + kp::text::from_utf8(std::to_string(++programs_));
+    add_program(name, [body](const std::u16string&) {
+      body();
+      return 0;
+    });
+    auto started = start(u"\\Windows\\" + name + u".exe");
+    ASSERT_TRUE(started.process) << started.detail;
+    idle();
+    ASSERT_TRUE(started.process->ended()) << "the program is still running";
+  }
+
+  // --- Files ---
+  void put(const std::u16string& path, const std::string& bytes) {
+    outside([&] { ASSERT_EQ(device().storage().write_file(path, bytes), 0u) << kp::text::to_utf8(path); });
+  }
+  template <class Bytes>
+  void put_bytes(const std::u16string& path, const Bytes& bytes) {
+    put(path, std::string(bytes.begin(), bytes.end()));
+  }
+  std::optional<std::string> get(const std::u16string& path) {
+    std::optional<std::string> r;
+    outside([&] { r = device().storage().read_file(path); });
+    return r;
+  }
+  void remove(const std::u16string& path) {
+    outside([&] { device().storage().remove(path); });
+  }
+  DWORD attributes(const std::u16string& path) {
+    DWORD a = 0;
+    outside([&] { a = GetFileAttributesW(path.c_str()); });
+    return a;
+  }
+  void set_attributes(const std::u16string& path, DWORD a) {
+    outside([&] { ASSERT_TRUE(SetFileAttributesW(path.c_str(), a)); });
+  }
+  void eject() {
+    outside([&] { device().storage().eject_card(); });
+  }
+  void insert() {
+    outside([&] { device().storage().insert_card(); });
+  }
+
+  // --- Registry ---
+  kp::registry::Registry& reg() { return device().registry(); }
+  template <class Fn>
+  auto with(Fn fn) {
+    decltype(fn()) r{};
+    outside([&] { r = fn(); });
+    return r;
+  }
+  static std::vector<BYTE> sz(std::u16string_view s) {
+    std::vector<BYTE> out;
+    for (char16_t c : s) {
+      out.push_back(static_cast<BYTE>(c & 0xFF));
+      out.push_back(static_cast<BYTE>(c >> 8));
+    }
+    out.insert(out.end(), {0, 0});
+    return out;
+  }
+  static std::vector<BYTE> dword(DWORD d) {
+    return {static_cast<BYTE>(d), static_cast<BYTE>(d >> 8), static_cast<BYTE>(d >> 16), static_cast<BYTE>(d >> 24)};
+  }
+
+ private:
+  int programs_ = 0;
+};
+
+// While it lives, no host file of this process grows past `bytes`: a write
+// that would is cut there and then fails, as on a full storage card.
+class HostFileSizeLimit {
+ public:
+  explicit HostFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~HostFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  HostFileSizeLimit(const HostFileSizeLimit&) = delete;
+  HostFileSizeLimit& operator=(const HostFileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+}  // namespace ktest
