@@ -26,6 +26,9 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
   controls_ = std::make_unique<controls::CommonControls>(*kernel_, *user_, *gdi_);
+  basic_controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
+  // Toolbar and image-list bitmaps come from the programs' resources.
+  controls_->set_bitmap_loader([](HINSTANCE module, LPCWSTR name) { return LoadBitmapW(module, name); });
   load_identity();
   kernel_->with_baton([this] { publish_identity(); });
   registry_->add_reset_hook([this] { publish_identity(); });
@@ -70,6 +73,7 @@ Device::~Device() {
   system_.reset();
   battery_.reset();
   network_.reset();
+  basic_controls_.reset();
   controls_.reset();
   user_.reset();
   gdi_.reset();
