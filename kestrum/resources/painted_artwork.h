@@ -1,18 +1,10 @@
-// Kestrum's pictures, painted when the program is built: the icons (each at
-// 16 and 32 pixels) and the faces of the toolbar.
+// Kestrum's pictures, painted when the program is built: its icons, each at
+// 16 and 32 pixels, and the bitmap of the launcher's toolbar faces.
 #pragma once
 
 #include <span>
 
-#include "ce/types.h"
+#include "ce/resources.h"
 
-struct PaintedImage {
-  int id;  // the resource number
-  int width;
-  int height;
-  const DWORD* pixels;  // 0xAARRGGBB, straight alpha, rows from the top
-};
-
-std::span<const PaintedImage> PaintedIcons();
-// Toolbar strips: one face per button, side by side.
-std::span<const PaintedImage> PaintedToolbarStrips();
+std::span<const kp::res::Icon> PaintedIcons();
+std::span<const kp::res::Bitmap> PaintedBitmaps();
