@@ -83,6 +83,12 @@ inline int StandInLoop() {
 // as `devicePath` (the installed bar, \<root>\kvo\Taskrail.exe).
 inline void AddStandInBar(KestrumDeviceFixture& f, const std::u16string& devicePath, StandInLog& log) {
   f.add_program(u"standinbar", [&log](const std::u16string&) {
+    // One bar at a time, as the real bar keeps it.
+    HANDLE single = CreateMutexW(nullptr, FALSE, u"Taskrail");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+      CloseHandle(single);
+      return 0;
+    }
     ++log.barStarts;
     StandInWindow(u"StandInBar", u"Taskrail", {0, 0, 240, 26}, &log);
     return StandInLoop();
