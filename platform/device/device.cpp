@@ -29,10 +29,31 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   registry_->add_reset_hook([this] { publish_identity(); });
   storage_->set_message_poster(
       [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) { return user_->post(hwnd, message, wparam, lparam); });
+  system_ = std::make_unique<pocketpc::SystemProcess>(*kernel_);
+  shell_ = std::make_unique<pocketpc::ShellServices>(*kernel_, *system_, *gdi_, *user_, storage_.get(), registry_.get());
+  power_ = std::make_unique<power::PowerManager>(*kernel_, *system_, shell_->executor(), battery_.get(), storage_.get(),
+                                                 registry_.get(), options_.power);
+  card_autorun_ = std::make_unique<power::CardAutorun>(*kernel_, *system_, *storage_);
+  power_->add_reset_hook([this](bool) { shell_->reset(); });
+  // A suspended device shows a dark screen; the resume brings every window back.
+  power_->add_suspend_hook([this](bool suspended) {
+    const RECT all{0, 0, user_->screen_width(), user_->screen_height()};
+    if (suspended) {
+      user_->screen().compose({}, all);
+    } else {
+      user_->painter().screen_changed(all);
+    }
+  });
+  user_->set_power_key_handler([this] { power_->power_button(); });
 }
 
 Device::~Device() {
+  system_->stop();
   kernel_->terminate_all();
+  card_autorun_.reset();
+  power_.reset();
+  shell_.reset();
+  system_.reset();
   battery_.reset();
   network_.reset();
   user_.reset();
@@ -59,6 +80,30 @@ void Device::load_identity() {
 // The identity programs read; it goes back in after a hard reset wipes the registry.
 void Device::publish_identity() {
   registry_->set_string(u"HKLM\\Ident", u"DeviceId", device_id_);
+}
+
+void Device::boot() {
+  with_baton([this] { power_->boot(); });
+}
+
+void Device::reset_soft() {
+  with_baton([this] { power_->request_reset(power::ResetKind::Soft); });
+}
+
+void Device::reset_hard() {
+  with_baton([this] { power_->request_reset(power::ResetKind::Hard); });
+}
+
+void Device::power_button() {
+  with_baton([this] { power_->power_button(); });
+}
+
+void Device::insert_card() {
+  with_baton([this] { card_autorun_->insert_card(); });
+}
+
+void Device::eject_card() {
+  with_baton([this] { card_autorun_->eject_card(); });
 }
 
 Device& current_device() { return *static_cast<Device*>(kernel::current_kernel().owner()); }

@@ -9,7 +9,11 @@
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
+#include "pocketpc/shell_services.h"
+#include "pocketpc/system_process.h"
 #include "power/battery.h"
+#include "power/card_autorun.h"
+#include "power/power_manager.h"
 #include "registry/registry.h"
 #include "sound/sound.h"
 #include "storage/storage.h"
@@ -23,6 +27,7 @@ struct DeviceOptions {
   std::uint64_t seed = 0;
   kernel::OsVersion version;
   std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
+  power::PowerSettings power;            // the ROM's date a hard reset sets
 };
 
 class Device {
@@ -41,6 +46,9 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
+  pocketpc::SystemProcess& system() { return *system_; }
+  pocketpc::ShellServices& shell() { return *shell_; }
+  power::PowerManager& power() { return *power_; }
 
   // A stable identity of this device, kept in the image across resets.
   const std::u16string& device_id() const { return device_id_; }
@@ -49,6 +57,17 @@ class Device {
   void with_baton(const std::function<void()>& fn) { kernel_->with_baton(fn); }
   void run_until_idle() { kernel_->scheduler().run_until_idle(); }
   void advance(std::chrono::nanoseconds d) { kernel_->scheduler().advance(d); }
+
+  // --- The device's own actions, from outside (each takes the baton) ---
+  // Starts the device: the boot sequence runs on the system process.
+  void boot();
+  void reset_soft();
+  void reset_hard();
+  // The power button: off when running, on when suspended.
+  void power_button();
+  // Takes the card in or out, with the autorun program's install or uninstall.
+  void insert_card();
+  void eject_card();
 
  private:
   void load_identity();
@@ -65,6 +84,10 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
+  std::unique_ptr<pocketpc::SystemProcess> system_;
+  std::unique_ptr<pocketpc::ShellServices> shell_;
+  std::unique_ptr<power::PowerManager> power_;
+  std::unique_ptr<power::CardAutorun> card_autorun_;
 };
 
 // The device the calling code runs on or acts on.

@@ -163,16 +163,30 @@ Kernel::StartResult Kernel::start_process(std::u16string_view program, std::u16s
   } else {
     return {nullptr, ERROR_BAD_EXE_FORMAT, "not a device executable"};
   }
+  return launch(std::move(module), found->device_path, std::move(params), command_line);
+}
 
+Kernel::StartResult Kernel::start_system_process(std::u16string module_path, RomProgramEntry entry,
+                                                 std::u16string_view command_line) {
+  scheduler_.reap_finished();
+  Module m;
+  m.name = file_name_of(module_path);
+  m.rom_entry = std::move(entry);
+  return launch(modules_.add_builtin(std::move(m)), std::move(module_path), {}, command_line);
+}
+
+Kernel::StartResult Kernel::launch(std::shared_ptr<Module> module, std::u16string device_path,
+                                   std::map<std::u16string, std::u16string> params,
+                                   std::u16string_view command_line) {
   const std::uint32_t pid = next_pid_;
   next_pid_ += 4;
-  auto p = std::make_shared<Process>(*this, pid, found->device_path, std::u16string(command_line));
-  p->module_ = module;
+  auto p = std::make_shared<Process>(*this, pid, device_path, std::u16string(command_line));
+  p->module_ = std::move(module);
   p->rom_params = std::move(params);
   auto main = std::make_shared<Thread>(next_thread_id(), p.get());
   p->threads_.push_back(main);
   processes_.emplace(pid, p);
-  ++module_locks_[text::folded(found->device_path)];
+  ++module_locks_[text::folded(device_path)];
   scheduler_.start(main, [this, p] { run_main_thread(p); });
   return {p, 0, {}};
 }
@@ -264,6 +278,7 @@ void Kernel::terminate_process(Process& p, std::uint32_t exit_code) {
 }
 
 void Kernel::terminate_all() {
+  scheduler_.set_suspended(false);
   for (;;) {
     bool any = false;
     scheduler_.with_baton([&] {

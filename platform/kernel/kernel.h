@@ -100,11 +100,16 @@ class Kernel {
   // ".exe" is added when there is no extension.
   static std::u16string resolve_program_path(std::u16string_view name);
   StartResult start_process(std::u16string_view program, std::u16string_view command_line);
+  // A process of the device itself, run by a built-in entry point rather
+  // than a file; `module_path` is the name it goes by.
+  StartResult start_system_process(std::u16string module_path, RomProgramEntry entry,
+                                   std::u16string_view command_line = {});
   std::shared_ptr<Process> find_process(std::uint32_t pid) const;
   std::vector<std::shared_ptr<Process>> processes() const;
   // Asks every thread of the process to unwind; the process ends when they have.
   void terminate_process(Process& p, std::uint32_t exit_code);
-  // Ends every process (a reset or the device stopping) and waits until they have.
+  // Ends every process (the device stopping) and waits until they have; a
+  // suspended device is woken for it.
   void terminate_all();
   std::shared_ptr<Thread> start_thread(Process& p, std::function<std::uint32_t()> body, int priority);
 
@@ -146,6 +151,8 @@ class Kernel {
 
  private:
   [[noreturn]] static void missing_service(const char* name);
+  StartResult launch(std::shared_ptr<Module> module, std::u16string device_path,
+                     std::map<std::u16string, std::u16string> params, std::u16string_view command_line);
   void run_main_thread(const std::shared_ptr<Process>& p);
   void finish_process(Process& p, std::uint32_t code);
   std::uint32_t next_thread_id() { return next_tid_ += 4; }

@@ -153,7 +153,7 @@ void Scheduler::release_due_timers_locked() {
 
 void Scheduler::dispatch_locked() {
   release_due_timers_locked();
-  if (ready_.empty() && external_waiting_ == 0 && advance_target_ >= 0 && !timed_order_.empty() &&
+  if ((ready_.empty() || suspended_) && external_waiting_ == 0 && advance_target_ >= 0 && !timed_order_.empty() &&
       timed_order_.begin()->first <= advance_target_) {
     sim_now_ = std::max(sim_now_, timed_order_.begin()->first);
     release_due_timers_locked();
@@ -164,7 +164,7 @@ void Scheduler::dispatch_locked() {
     external_cv_.notify_all();
     return;
   }
-  if (!ready_.empty()) {
+  if (!ready_.empty() && !suspended_) {
     auto it = ready_.begin();
     if (seed_ != 0 && ready_.size() > 1) {
       std::uniform_int_distribution<std::size_t> pick(0, ready_.size() - 1);
@@ -214,7 +214,7 @@ void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self)
 }
 
 bool Scheduler::idle_locked() const {
-  return running_ == nullptr && !external_running_ && ready_.empty() && external_waiting_ == 0;
+  return running_ == nullptr && !external_running_ && (ready_.empty() || suspended_) && external_waiting_ == 0;
 }
 
 void Scheduler::with_baton(const std::function<void()>& fn) {
@@ -223,7 +223,8 @@ void Scheduler::with_baton(const std::function<void()>& fn) {
     std::unique_lock lock(m_);
     ++external_waiting_;
     external_cv_.wait(lock, [&] {
-      return stopping_ || (!external_running_ && running_ == nullptr && (ready_.empty() || external_granted_));
+      return stopping_ ||
+             (!external_running_ && running_ == nullptr && (ready_.empty() || suspended_ || external_granted_));
     });
     --external_waiting_;
     external_granted_ = false;
@@ -278,6 +279,20 @@ void Scheduler::clock_loop() {
     const auto due = live_start_ + std::chrono::nanoseconds(timed_order_.begin()->first);
     if (clock_cv_.wait_until(lock, due) == std::cv_status::timeout && idle_locked()) dispatch_locked();
   }
+}
+
+void Scheduler::set_suspended(bool suspended) {
+  std::lock_guard lock(m_);
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  if (!suspended_ && running_ == nullptr && !external_running_) dispatch_locked();
+  idle_cv_.notify_all();
+  clock_cv_.notify_all();
+}
+
+bool Scheduler::suspended() const {
+  std::lock_guard lock(m_);
+  return suspended_;
 }
 
 std::size_t Scheduler::live_threads() const {

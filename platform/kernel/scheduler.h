@@ -65,6 +65,12 @@ class Scheduler {
   // Live only: an outside event arrived, so the idle wait re-evaluates.
   void poke();
 
+  // A suspended device runs no thread: ready threads wait for the resume
+  // while the clock, and advance(), go on. The running thread keeps the
+  // baton until it next blocks. Outside callers still get the baton.
+  void set_suspended(bool suspended);
+  bool suspended() const;
+
   // Ends every host thread; the device is being torn down. Device threads
   // must already have been asked to terminate.
   void shutdown();
@@ -122,6 +128,7 @@ class Scheduler {
   std::vector<std::shared_ptr<Thread>> threads_;
   std::size_t live_count_ = 0;
   bool stopping_ = false;
+  bool suspended_ = false;
   std::thread clock_thread_;
 };
 

@@ -15,24 +15,24 @@ struct Args {
   va_list ap;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = 0;
   int precision = -1;
   enum class Size { Default, Short, Char, Long, LongLong, LongDouble } size = Size::Default;
 };
 
-void pad(std::u16string& out, std::size_t length, const Spec& s, char16_t fill = u' ') {
+void pad(std::u16string& out, std::size_t length, const Conversion& s, char16_t fill = u' ') {
   if (s.width > 0 && length < static_cast<std::size_t>(s.width)) out.append(s.width - length, fill);
 }
 
-void put_field(std::u16string& out, std::u16string_view body, const Spec& s) {
+void put_field(std::u16string& out, std::u16string_view body, const Conversion& s) {
   if (!s.left) pad(out, body.size(), s);
   out += body;
   if (s.left) pad(out, body.size(), s);
 }
 
-void put_integer(std::u16string& out, std::uint64_t magnitude, bool negative, char conv, const Spec& s) {
+void put_integer(std::u16string& out, std::uint64_t magnitude, bool negative, char conv, const Conversion& s) {
   const unsigned base = conv == 'o' ? 8 : (conv == 'x' || conv == 'X' || conv == 'p') ? 16 : 10;
   const char* digits = conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
   std::u16string body;
@@ -63,47 +63,47 @@ void put_integer(std::u16string& out, std::uint64_t magnitude, bool negative, ch
   put_field(out, sign + body, s);
 }
 
-void put_float(std::u16string& out, long double value, char conv, const Spec& s) {
-  std::string spec = "%";
-  if (s.left) spec += '-';
-  if (s.plus) spec += '+';
-  if (s.space) spec += ' ';
-  if (s.zero) spec += '0';
-  if (s.alt) spec += '#';
-  if (s.width > 0) spec += std::to_string(s.width);
-  if (s.precision >= 0) spec += "." + std::to_string(s.precision);
-  spec += 'L';
-  spec += conv;
+void put_float(std::u16string& out, long double value, char conv, const Conversion& s) {
+  std::string pattern = "%";
+  if (s.left) pattern += '-';
+  if (s.plus) pattern += '+';
+  if (s.space) pattern += ' ';
+  if (s.zero) pattern += '0';
+  if (s.alt) pattern += '#';
+  if (s.width > 0) pattern += std::to_string(s.width);
+  if (s.precision >= 0) pattern += "." + std::to_string(s.precision);
+  pattern += 'L';
+  pattern += conv;
   char buf[512];
-  const int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+  const int n = std::snprintf(buf, sizeof buf, pattern.c_str(), value);
   if (n > 0)
     out += text::from_utf8(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
 }
 
-std::int64_t signed_arg(Args& a, Spec::Size size) {
+std::int64_t signed_arg(Args& a, Conversion::Size size) {
   switch (size) {
-    case Spec::Size::Short:
+    case Conversion::Size::Short:
       return static_cast<short>(va_arg(a.ap, int));
-    case Spec::Size::Char:
+    case Conversion::Size::Char:
       return static_cast<signed char>(va_arg(a.ap, int));
-    case Spec::Size::LongLong:
+    case Conversion::Size::LongLong:
       return va_arg(a.ap, long long);
     // The device's long is 32 bits: the low half of whatever was passed.
-    case Spec::Size::Long:
+    case Conversion::Size::Long:
     default:
       return va_arg(a.ap, int);
   }
 }
 
-std::uint64_t unsigned_arg(Args& a, Spec::Size size) {
+std::uint64_t unsigned_arg(Args& a, Conversion::Size size) {
   switch (size) {
-    case Spec::Size::Short:
+    case Conversion::Size::Short:
       return static_cast<unsigned short>(va_arg(a.ap, unsigned));
-    case Spec::Size::Char:
+    case Conversion::Size::Char:
       return static_cast<unsigned char>(va_arg(a.ap, unsigned));
-    case Spec::Size::LongLong:
+    case Conversion::Size::LongLong:
       return va_arg(a.ap, unsigned long long);
-    case Spec::Size::Long:
+    case Conversion::Size::Long:
     default:
       return va_arg(a.ap, unsigned);
   }
@@ -122,7 +122,7 @@ std::u16string format_wide(const char16_t* format, va_list args) {
       continue;
     }
     const std::size_t start = i++;
-    Spec s;
+    Conversion s;
     for (; i < f.size(); ++i) {
       const char16_t c = f[i];
       if (c == u'-')
@@ -165,28 +165,28 @@ std::u16string format_wide(const char16_t* format, va_list args) {
       if (f[i] == u'h') {
         ++i;
         narrow = true;
-        s.size = Spec::Size::Short;
+        s.size = Conversion::Size::Short;
         if (i < f.size() && f[i] == u'h') {
           ++i;
-          s.size = Spec::Size::Char;
+          s.size = Conversion::Size::Char;
         }
       } else if (f[i] == u'l') {
         ++i;
         wide = true;
-        s.size = Spec::Size::Long;
+        s.size = Conversion::Size::Long;
         if (i < f.size() && f[i] == u'l') {
           ++i;
-          s.size = Spec::Size::LongLong;
+          s.size = Conversion::Size::LongLong;
         }
       } else if (f[i] == u'L') {
         ++i;
-        s.size = Spec::Size::LongDouble;
+        s.size = Conversion::Size::LongDouble;
       } else if (f[i] == u'w') {
         ++i;
         wide = true;
       } else if (f.substr(i, 3) == u"I64") {
         i += 3;
-        s.size = Spec::Size::LongLong;
+        s.size = Conversion::Size::LongLong;
       } else if (f.substr(i, 3) == u"I32") {
         i += 3;
       }
@@ -210,7 +210,7 @@ std::u16string format_wide(const char16_t* format, va_list args) {
         put_integer(out, unsigned_arg(a, s.size), false, static_cast<char>(conv), s);
         break;
       case u'p': {
-        Spec p = s;
+        Conversion p = s;
         p.precision = static_cast<int>(sizeof(void*) * 2);
         put_integer(out, reinterpret_cast<std::uintptr_t>(va_arg(a.ap, void*)), false, 'p', p);
         break;
@@ -248,7 +248,7 @@ std::u16string format_wide(const char16_t* format, va_list args) {
       case u'F':
       case u'g':
       case u'G': {
-        const long double v = s.size == Spec::Size::LongDouble ? va_arg(a.ap, long double) : va_arg(a.ap, double);
+        const long double v = s.size == Conversion::Size::LongDouble ? va_arg(a.ap, long double) : va_arg(a.ap, double);
         put_float(out, v, static_cast<char>(conv), s);
         break;
       }

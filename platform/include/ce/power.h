@@ -72,3 +72,35 @@ static_assert(sizeof(SYSTEM_POWER_STATUS_EX2) == 56, "the documented layout");
 BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pSystemPowerStatusEx, BOOL fUpdate);
 // Copies up to dwLen bytes of the reading and returns how many it copied, 0 on failure.
 DWORD GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 pSystemPowerStatusEx2, DWORD dwLen, BOOL fUpdate);
+
+// --- Power states and restarts ---
+#define POWER_STATE_ON 0x00010000u
+#define POWER_STATE_OFF 0x00020000u
+#define POWER_STATE_CRITICAL 0x00040000u
+#define POWER_STATE_BOOT 0x00080000u
+#define POWER_STATE_IDLE 0x00100000u
+#define POWER_STATE_SUSPEND 0x00200000u
+#define POWER_STATE_UNATTENDED 0x00400000u
+#define POWER_STATE_RESET 0x00800000u
+#define POWER_STATE_USERIDLE 0x01000000u
+#define POWER_STATE_BACKLIGHTON 0x02000000u
+#define POWER_STATE_PASSWORD 0x10000000u
+
+#define POWER_NAME 0x00000001u
+#define POWER_FORCE 0x00001000u
+
+// The hardware layer's restart request.
+#define IOCTL_HAL_REBOOT 0x0101003Cu
+
+// Suspends the device; returns once it has resumed.
+void PowerOffSystem();
+// POWER_STATE_RESET restarts the device (a soft reset, or a hard one after
+// SetCleanRebootFlag), POWER_STATE_SUSPEND and POWER_STATE_OFF suspend it,
+// POWER_STATE_ON does nothing. A name, when given, decides instead of the
+// flags: "on", "suspend", "reboot", "off". Returns ERROR_SUCCESS or an error.
+DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD Options);
+// IOCTL_HAL_REBOOT is the only code the device answers.
+BOOL KernelIoControl(DWORD dwIoControlCode, LPVOID lpInBuf, DWORD nInBufSize, LPVOID lpOutBuf, DWORD nOutBufSize,
+                     LPDWORD lpBytesReturned);
+// The next restart clears the object store and the registry (a hard reset).
+void SetCleanRebootFlag();

@@ -1,0 +1,150 @@
+// Suspend and resume: nothing runs while the clock goes on, the screen is
+// dark, and the first battery reading after the resume is unknown.
+#include <gtest/gtest.h>
+
+#include "ce/gdi.h"
+#include "ce/user.h"
+#include "power_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SuspendTest : public ptest::PowerFixture {
+ public:
+  // A program that counts the seconds it sees.
+  void start_ticker() {
+    add_program(u"ticker", [this](const std::u16string&) {
+      for (;;) {
+        Sleep(1000);
+        ++ticks;
+      }
+      return 0;
+    });
+    ASSERT_TRUE(start(u"ticker").process);
+    idle();
+  }
+  std::uint64_t wall() {
+    std::uint64_t w = 0;
+    outside([&] { w = kernel().wall_ticks(); });
+    return w;
+  }
+  int ticks = 0;
+};
+
+TEST_F(SuspendTest, NoThreadRunsWhileSuspendedButTheClockGoesOn) {
+  start_ticker();
+  advance(3s);
+  ASSERT_EQ(ticks, 3);
+  device().power_button();
+  EXPECT_TRUE(device().power().suspended());
+  const auto before = wall();
+  advance(60s);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(wall() - before, 60ull * 10'000'000);
+  device().power_button();
+  idle();
+  // The sleep that was due runs once; the missed seconds do not all come back.
+  EXPECT_EQ(ticks, 4);
+  advance(1s);
+  EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(SuspendTest, PowerOffSystemReturnsAfterTheResume) {
+  DWORD before = 0, after = 0;
+  bool returned = false;
+  add_program(u"sleeper", [&](const std::u16string&) {
+    before = GetTickCount();
+    PowerOffSystem();
+    after = GetTickCount();
+    returned = true;
+    return 0;
+  });
+  ASSERT_TRUE(start(u"sleeper").process);
+  idle();
+  EXPECT_TRUE(device().power().suspended());
+  advance(5s);
+  EXPECT_FALSE(returned);
+  device().power_button();
+  idle();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(after - before, 5000u);
+}
+
+// The shell's suspend command presses the power key and then calls
+// PowerOffSystem: the device goes off once, and one press brings it back.
+TEST_F(SuspendTest, PowerKeyThenPowerOffSystemSuspendsOnce) {
+  std::vector<std::string> steps;
+  add_program(u"suspender", [&](const std::u16string&) {
+    keybd_event(VK_OFF, 0, 0, 0);
+    steps.push_back("key down");
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    steps.push_back("key up");
+    PowerOffSystem();
+    steps.push_back("after");
+    return 0;
+  });
+  ASSERT_TRUE(start(u"suspender").process);
+  idle();
+  EXPECT_TRUE(device().power().suspended());
+  EXPECT_EQ(steps, (std::vector<std::string>{"key down", "key up"}));
+  device().power_button();
+  idle();
+  EXPECT_FALSE(device().power().suspended());
+  EXPECT_EQ(steps, (std::vector<std::string>{"key down", "key up", "after"}));
+}
+
+TEST_F(SuspendTest, FirstReadingAfterTheResumeIsUnknownThenNormal) {
+  struct Reading {
+    BYTE flag, percent;
+    bool operator==(const Reading&) const = default;
+  };
+  std::vector<Reading> seen;
+  add_program(u"meter", [&](const std::u16string&) {
+    for (;;) {
+      SYSTEM_POWER_STATUS_EX s{};
+      GetSystemPowerStatusEx(&s, TRUE);
+      seen.push_back({s.BatteryFlag, s.BatteryLifePercent});
+      Sleep(1000);
+    }
+    return 0;
+  });
+  outside([&] { device().battery().set_percent(80); });
+  ASSERT_TRUE(start(u"meter").process);
+  idle();
+  device().power_button();
+  advance(10s);
+  device().power_button();
+  idle();
+  advance(1s);
+  EXPECT_EQ(seen, (std::vector<Reading>{{BATTERY_FLAG_HIGH, 80}, {255, 255}, {BATTERY_FLAG_HIGH, 80}}));
+}
+
+TEST_F(SuspendTest, TheScreenIsDarkWhileSuspended) {
+  add_program(u"white", [&](const std::u16string&) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"White";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"White", u"White", WS_VISIBLE | WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+    return 0;
+  });
+  ASSERT_TRUE(start(u"white").process);
+  idle();
+  auto pixel = [&] {
+    std::uint32_t p = 0;
+    outside([&] { p = device().user().pixel(120, 160) & 0xFFFFFF; });
+    return p;
+  };
+  ASSERT_EQ(pixel(), 0xFFFFFFu);
+  device().power_button();
+  EXPECT_EQ(pixel(), 0u);
+  device().power_button();
+  idle();
+  EXPECT_EQ(pixel(), 0xFFFFFFu);
+}
+
+}  // namespace
