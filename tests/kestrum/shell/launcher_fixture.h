@@ -34,7 +34,7 @@ class LauncherFixture : public KestrumDeviceFixture {
     });
     install_module("Kestrum.exe", program);
     AddStandInBar(*this, barPath, standIns);
-    StartStandInShell(*this, standIns);
+    BootWithStandInShell(*this, standIns);
   }
 
   void set_utc(const SYSTEMTIME& utc) {

@@ -1,72 +1,71 @@
-// Kestrum.exe after resets of the simulated device: the boot count tells a
+// Kestrum.exe across resets of the simulated device: the boot count tells a
 // soft from a hard reset, and after a hard reset the clock is put back.
 #include <gtest/gtest.h>
 
-#include "common/reset_block.h"
+#include "ce/dialogs.h"
 #include "shell/launcher_fixture.h"
 
 namespace {
 
 class LauncherResetTest : public ktest::LauncherFixture {
  protected:
-  // A shell that started once before, at boot `count`, and last saved the
-  // time on Christmas Eve 2024 at 18:30 UTC.
-  void installed_before(DWORD count) {
-    set_boot_count(count);
-    close_shell(start_shell());
-    ResetBlock block;
-    block.lastTime = {2024, 12, 2, 24, 18, 30, 0, 0};
-    block.bootCount = count;
-    put_bytes(blockPath, block.Encode());
-    set_attributes(blockPath, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    put(logPath, "");
+  // Installed as the self-installation leaves the shell: started at boot by
+  // its shortcut, and after a hard reset by the card's start-up list.
+  void SetUp() override {
+    LauncherFixture::SetUp();
+    put(u"\\Windows\\StartUp\\Kestrum.lnk", "31#\"\\Storage Card\\kvo\\Kestrum.exe\"");
+    put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\n");
   }
-  std::string last_text() {
-    const auto lines = log_lines();
-    if (lines.empty()) return "<no line>";
-    const auto at = lines.back().rfind(",\"");
-    return lines.back().substr(at + 2, lines.back().size() - at - 3);
+  std::string text_of(const std::string& line) { return line.substr(line.rfind(",\"")); }
+  // The message box the shell shows, with its text.
+  HWND message_box(std::u16string& text) {
+    HWND box = nullptr;
+    outside([&] {
+      for (const auto& w : device().user().windows())
+        if (w.title == u"Kestrum" && !device().user().control(w.handle, 1003)) box = w.handle;
+      if (!box) return;
+      for (const auto& c : device().user().children(box))
+        if (c.class_name == u"STATIC" && !c.title.empty()) text = c.title;
+    });
+    return box;
   }
 };
 
 TEST_F(LauncherResetTest, ASoftResetIsLoggedWithTheBootCount) {
-  set_utc({2025, 1, 3, 2, 8, 0, 0, 0});
-  installed_before(3);
-  set_boot_count(4);
   start_shell();
+  ASSERT_EQ(log_lines().size(), 1u);
+  outside([&] { device().reset_soft(); });
+  idle();
+  ASSERT_NE(launcher(), nullptr) << "started again by its shortcut";
   const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].substr(lines[0].rfind(",\"")), ",\"Soft Reset:4\"");
-  EXPECT_EQ(last_text(), "StartUp Kestrum");
-  EXPECT_EQ(utc().wYear, 2025) << "the clock is not behind: left alone";
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(text_of(lines[1]), ",\"Soft Reset:2\"");
+  EXPECT_EQ(text_of(lines[2]), ",\"StartUp Kestrum\"");
+  std::u16string text;
+  EXPECT_EQ(message_box(text), nullptr) << "the clock was not behind";
 }
 
 TEST_F(LauncherResetTest, AfterAHardResetTheClockIsPutBackAndTheUserTold) {
-  installed_before(6);
-  set_utc({2008, 6, 0, 1, 0, 0, 0, 0});  // the ROM's date
-  set_boot_count(1);
-  auto shell = start_shell();
-  HWND box = nullptr;
-  std::u16string text;
-  outside([&] {
-    for (const auto& w : device().user().windows())
-      if (w.title == u"Kestrum" && !device().user().control(w.handle, 1003)) box = w.handle;
-    for (const auto& c : device().user().children(box))
-      if (c.class_name == u"STATIC" && c.title.find(u"Date") != std::u16string::npos) text = c.title;
-  });
-  ASSERT_NE(box, nullptr) << "a message box";
-  EXPECT_EQ(kp::text::to_utf8(text), "Date Seted to Last Time Reset.\n12/24/2024 19:30:00");
-  EXPECT_EQ(utc().wYear, 2024);
-  EXPECT_EQ(utc().wMonth, 12);
-  HWND ok = control(box, IDOK);
-  outside([&] { device().user().tap(ok); });
+  start_shell();  // it notes the time of this start in its reset block
+  outside([&] { device().reset_hard(); });
   idle();
+  std::u16string text;
+  const HWND box = message_box(text);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(kp::text::to_utf8(text), "Date Seted to Last Time Reset.\n03/15/2024 09:05:07");
+  EXPECT_EQ(utc().wYear, 2024);
+  EXPECT_EQ(utc().wMonth, 3);
+  outside([&] { device().user().tap(device().user().control(box, IDOK)); });
+  idle();
+
   const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find(",\"Hard Reset\""), std::string::npos) << lines[0];
-  EXPECT_EQ(last_text(), "StartUp Kestrum");
-  EXPECT_TRUE(get(u"\\Windows\\StartUp\\Kestrum.lnk")) << "the start-up shortcut is made again";
-  EXPECT_FALSE(shell->ended());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(text_of(lines[1]), ",\"Hard Reset\"");
+  EXPECT_EQ(text_of(lines[2]), ",\"StartUp Kestrum\"");
+  EXPECT_EQ(lines[2].substr(lines[2].find(",\"2024/")), ",\"2024/03/15\",\"09:05:07\",\"StartUp Kestrum\"");
+  EXPECT_EQ(get(u"\\Windows\\Start Menu\\Kestrum.lnk"), "31#\"\\Storage Card\\kvo\\Kestrum.exe\"")
+      << "the shortcuts the reset erased are made again";
+  EXPECT_NE(launcher(), nullptr);
 }
 
 }  // namespace

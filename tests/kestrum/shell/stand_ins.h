@@ -98,14 +98,25 @@ inline void AddStandInBar(KestrumDeviceFixture& f, const std::u16string& deviceP
 
 // The standard shell: its task bar across the top, its desktop behind
 // everything, and the application keys registered to start its programs.
-inline void StartStandInShell(KestrumDeviceFixture& f, StandInLog& log) {
+// It is the device's shell: every boot starts it (a hard reset's too).
+inline void BootWithStandInShell(KestrumDeviceFixture& f, StandInLog& log) {
   f.add_program(u"standinshell", [&log](const std::u16string&) {
     StandInWindow(u"DesktopExplorerWindow", u"Desktop", {0, 0, 240, 320}, &log);
     HWND taskBar = StandInWindow(u"HHTaskBar", u"", {0, 0, 240, 26}, &log);
     for (UINT key = 0xC1; key <= 0xCF; ++key) RegisterHotKey(taskBar, static_cast<int>(key), MOD_WIN, key);
     return StandInLoop();
   });
-  f.start(u"\\Windows\\standinshell.exe");
+  f.outside([&f] {
+    f.device().power().set_boot_programs({u"\\Windows\\standinshell.exe"});
+    // What the ROM brings back after a hard reset.
+    f.device().storage().add_reset_hook([&f] {
+      f.device().storage().write_file(u"\\Windows\\standinshell.exe",
+                                      std::string(kp::kernel::kRomStubMagic) + "standinshell\n");
+      f.device().storage().make_directories(u"\\Windows\\StartUp");
+      f.device().storage().make_directories(u"\\Windows\\Start Menu\\Programs");
+    });
+  });
+  f.device().boot();
   f.idle();
 }
 
