@@ -24,6 +24,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   network_ = std::make_unique<net::Network>(*kernel_);
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
+  controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
   load_identity();
   kernel_->with_baton([this] { publish_identity(); });
   registry_->add_reset_hook([this] { publish_identity(); });
@@ -56,6 +57,7 @@ Device::~Device() {
   system_.reset();
   battery_.reset();
   network_.reset();
+  controls_.reset();
   user_.reset();
   gdi_.reset();
   sound_.reset();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/controls_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
@@ -46,6 +47,7 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
+  controls::Controls& controls() { return *controls_; }
   pocketpc::SystemProcess& system() { return *system_; }
   pocketpc::ShellServices& shell() { return *shell_; }
   power::PowerManager& power() { return *power_; }
@@ -84,6 +86,7 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
+  std::unique_ptr<controls::Controls> controls_;
   std::unique_ptr<pocketpc::SystemProcess> system_;
   std::unique_ptr<pocketpc::ShellServices> shell_;
   std::unique_ptr<power::PowerManager> power_;
