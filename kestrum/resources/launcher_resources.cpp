@@ -1,5 +1,5 @@
-// The resources of Kestrum.exe: the launcher's dialog, its menu bar and
-// toolbar, its texts and its pictures.
+#include "resources/launcher_resources.h"
+
 #include "ce/dialogs.h"
 #include "ce/resources.h"
 #include "resources/painted_artwork.h"
@@ -66,8 +66,9 @@ constexpr kp::res::String kStrings[] = {
     {IDS_SOCKETS_FAILED, u"Error al inicializar z\u00f3calos de Windows."},
 };
 
-const kp::res::ResourceTable kResources{kDialogs, kMenus, kToolbars, kStrings, PaintedIcons(), PaintedBitmaps()};
-
 }  // namespace
 
-DEVICE_MODULE_RESOURCES(kResources)
+const kp::res::ResourceTable& LauncherResources() {
+  static const kp::res::ResourceTable table{kDialogs, kMenus, kToolbars, kStrings, PaintedIcons(), PaintedBitmaps()};
+  return table;
+}

@@ -16,6 +16,7 @@
 #include "shell/reset_detection.h"
 #include "shell/standard_shell.h"
 #include "supervision/bar_update.h"
+#include "supervision/launcher_background.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
 
@@ -30,17 +31,28 @@ constexpr UINT kNetworkReportMs = 5000;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CLauncherDlg, CDialog)
-  ON_WM_ACTIVATE()
-  ON_WM_SETTINGCHANGE()
-  ON_WM_CLOSE()
-END_MESSAGE_MAP()
-
-CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(IDD_LAUNCHER, parent) {
+CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(static_cast<UINT>(IDD_LAUNCHER), parent) {
   m_appIcon = AfxGetApp()->LoadIcon(IDI_KESTRUM);
 }
 
 CLauncherDlg::~CLauncherDlg() = default;
+
+void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
+  CDialog::DeclareMessageMap(map);
+  map.OnActivate(this, &CLauncherDlg::OnActivate);
+  map.OnSettingChange(this, &CLauncherDlg::OnSettingChange);
+  map.OnClose(this, &CLauncherDlg::OnClose);
+  map.OnPaint(this, &CLauncherDlg::OnPaint);
+  // Taps on the battery and clock texts.
+  map.OnCommand(IDC_BATTERY_TEXT, [] {});
+  map.OnCommand(IDC_CLOCK_TEXT, [] {});
+}
+
+void CLauncherDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_BATTERY_BUTTON, m_batteryButton);
+  DDX_Control(dx, IDC_CLOCK_BUTTON, m_clockButton);
+}
 
 BOOL CLauncherDlg::OnInitDialog() {
   // The window is stretched over the screen below, not by the framework.
@@ -156,7 +168,7 @@ void CLauncherDlg::OnCancel() { RunExitCommand(*this); }
 void CLauncherDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   m_currentItemName.clear();
   NotifyBar(state == WA_INACTIVE ? TRUE : FALSE, m_sessionActive);
-  CDialog::OnActivate(state, other, minimized);
+  CWnd::OnActivate(state, other, minimized);
 }
 
 void CLauncherDlg::OnSettingChange(UINT flags, LPCWSTR section) {
@@ -165,7 +177,7 @@ void CLauncherDlg::OnSettingChange(UINT flags, LPCWSTR section) {
   mode.dmFields = DM_DISPLAYORIENTATION;
   ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_TEST, nullptr);
   m_landscape = mode.dmDisplayOrientation == DMDO_90 || mode.dmDisplayOrientation == DMDO_270;
-  CDialog::OnSettingChange(flags, section);
+  CWnd::OnSettingChange(flags, section);
 }
 
 // The bar closes the shell this way before it swaps in a new one: the next
@@ -174,6 +186,13 @@ void CLauncherDlg::OnClose() {
   ReleaseHardwareKeys(m_hWnd);
   CDialog::OnCancel();
   Default();
+}
+
+void CLauncherDlg::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  PaintLauncherBackground(m_hWnd, dc, m_installRoot, m_landscape);
+  ::EndPaint(m_hWnd, &paint);
 }
 
 void CLauncherDlg::BuildMenuBar() { m_commandBar = CreateLauncherMenuBar(m_hWnd); }

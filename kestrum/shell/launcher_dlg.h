@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "ce/framework.h"
+#include "ce/afx/c_button.h"
+#include "ce/afx/c_dialog.h"
 #include "common/config_record.h"
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
@@ -61,6 +62,8 @@ class CLauncherDlg : public CDialog {
   ConfigRecord m_config;
   ResetBlock m_resetBlock;
   HICON m_appIcon = nullptr;
+  CButton m_batteryButton;
+  CButton m_clockButton;
   BOOL m_slotAssignMode = FALSE;
   int m_chosenSlot = 0;
   std::u16string m_currentPassword;
@@ -76,14 +79,15 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
 
  protected:
+  void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  void DeclareMessageMap(CMessageMap& map) override;
   void OnActivate(UINT state, CWnd* other, BOOL minimized);
   void OnSettingChange(UINT flags, LPCWSTR section);
   void OnClose();
-
-  DECLARE_MESSAGE_MAP()
+  void OnPaint();
 
  private:
   void BuildMenuBar();
