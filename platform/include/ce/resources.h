@@ -40,7 +40,7 @@ struct Dialog {
   short y = 0;
   short cx = 0;
   short cy = 0;
-  std::span<const DialogItem> items;
+  std::span<const DialogItem> items = {};
 };
 
 // --- Menus ---
@@ -62,7 +62,7 @@ constexpr MenuItem popup(LPCWSTR text, const MenuItem (&children)[N], UINT flags
 
 struct Menu {
   int id = 0;
-  std::span<const MenuItem> items;  // the menu bar's entries, usually pop-ups
+  std::span<const MenuItem> items = {};  // the menu bar's entries, usually pop-ups
 };
 
 // --- Toolbars: the commands of the buttons, left to right (0 is a gap),
@@ -72,7 +72,7 @@ struct Toolbar {
   int id = 0;
   int image_cx = 16;
   int image_cy = 15;
-  std::span<const UINT> commands;
+  std::span<const UINT> commands = {};
 };
 
 // --- Strings ---
@@ -103,7 +103,7 @@ constexpr Image png_image(const unsigned char (&bytes)[N]) {
 
 struct Icon {
   int id = 0;
-  std::span<const Image> images;  // one picture in several sizes
+  std::span<const Image> images = {};  // one picture in several sizes
 };
 
 struct Bitmap {
@@ -114,12 +114,12 @@ struct Bitmap {
 // --- The whole table of a module ---
 
 struct ResourceTable {
-  std::span<const Dialog> dialogs;
-  std::span<const Menu> menus;
-  std::span<const Toolbar> toolbars;
-  std::span<const String> strings;
-  std::span<const Icon> icons;
-  std::span<const Bitmap> bitmaps;
+  std::span<const Dialog> dialogs = {};
+  std::span<const Menu> menus = {};
+  std::span<const Toolbar> toolbars = {};
+  std::span<const String> strings = {};
+  std::span<const Icon> icons = {};
+  std::span<const Bitmap> bitmaps = {};
 };
 
 }  // namespace kp::res
