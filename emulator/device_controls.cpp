@@ -25,7 +25,7 @@ BYTE line_of(AcLine a) {
 
 bool DeviceControls::has(Control c) {
   return c == Control::Ac || c == Control::BatteryDown || c == Control::BatteryUp || c == Control::Card ||
-         c == Control::Power || c == Control::SoftReset || c == Control::HardReset;
+         c == Control::SoftReset || c == Control::HardReset || c == Control::Power;
 }
 
 DeviceStatus DeviceControls::status() {
@@ -47,6 +47,8 @@ void DeviceControls::set_battery(std::optional<int> percent) {
   session_.on_device([&] { session_.device().battery().set_percent(percent); });
 }
 
+// The card goes through the device so that its autorun program runs, as on
+// a Pocket PC.
 void DeviceControls::set_card(bool inserted) {
   session_.on_device([&] {
     auto& card = session_.device().card();
@@ -59,8 +61,9 @@ void DeviceControls::set_card(bool inserted) {
 }
 
 void DeviceControls::reset(bool hard) {
-  session_.on_device(
-      [&] { session_.device().power().request_reset(hard ? power::ResetKind::Hard : power::ResetKind::Soft); });
+  session_.on_device([&] {
+    session_.device().power().request_reset(hard ? power::ResetKind::Hard : power::ResetKind::Soft);
+  });
 }
 
 void DeviceControls::power_button() {

@@ -149,11 +149,12 @@ TEST_F(WindowCommands, TapsReachControlsByIdOrPoint) {
 
 TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   ASSERT_EQ(ask({"run", "panel"}).status, 0);
-  ASSERT_EQ(ask({"key", "app1"}).status, 0);
+  // (the booted shell keeps the application keys for itself)
+  ASSERT_EQ(ask({"key", "up"}).status, 0);
   ASSERT_EQ(ask({"key", "0x41"}).status, 0);
   ASSERT_EQ(ask({"text", "h\xc3\xa9"}).status, 0);
   // The message loop's TranslateMessage makes the character of the A key.
-  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0xC1}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
+  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
                                      {"panel", WM_CHAR, u'h'}, {"panel", WM_CHAR, u'\u00e9'}}));
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
