@@ -71,6 +71,9 @@ class FileInfoTest : public stest::ShellFixture {
 TEST_F(FileInfoTest, EachKindOfFileGetsItsIconAndNames) {
   const int tool = index_of_tool();
   EXPECT_GT(tool, FileIcons::kApplicationIndex);
+  // Text documents open with the ROM's document program and show its icon.
+  const int word = ask(u"\\Windows\\pword.exe", SHGFI_SYSICONINDEX).info.iIcon;
+  EXPECT_GT(word, FileIcons::kApplicationIndex);
   struct Case {
     const char16_t* path;
     int index;
@@ -81,7 +84,7 @@ TEST_F(FileInfoTest, EachKindOfFileGetsItsIconAndNames) {
       {u"\\Windows\\tool.exe", tool, "tool.exe", "Application"},
       {u"\\Windows\\Start Menu\\Tool.lnk", tool, "Tool.lnk", "Shortcut"},
       {u"\\My Documents\\plan.tdoc", tool, "plan.tdoc", "Tool Document"},
-      {u"\\My Documents\\notes.txt", FileIcons::kDocumentIndex, "notes.txt", "Text Document"},
+      {u"\\My Documents\\notes.txt", word, "notes.txt", "Text Document"},
       {u"\\My Documents\\data.xyz", FileIcons::kDocumentIndex, "data.xyz", "XYZ File"},
       {u"\\My Documents", FileIcons::kFolderIndex, "My Documents", "Folder"},
       {u"\\", FileIcons::kFolderIndex, "My Device", "Folder"},
@@ -128,7 +131,10 @@ TEST_F(FileInfoTest, FileAttributesStandInForAFileThatNeedNotExist) {
   const auto dummy =
       ask(u"dummy.txt", SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON, FILE_ATTRIBUTE_NORMAL);
   EXPECT_NE(dummy.result, 0u);
-  EXPECT_EQ(dummy.info.iIcon, FileIcons::kDocumentIndex);
+  EXPECT_EQ(dummy.info.iIcon, ask(u"\\Windows\\pword.exe", SHGFI_SYSICONINDEX).info.iIcon);
+  const auto unknown =
+      ask(u"dummy.xyz", SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(unknown.info.iIcon, FileIcons::kDocumentIndex);
   const auto folder = ask(u"\\Nowhere", SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES, FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(folder.info.iIcon, FileIcons::kFolderIndex);
   EXPECT_EQ(ask(u"\\Nowhere", SHGFI_SYSICONINDEX).result, 0u);
