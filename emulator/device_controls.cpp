@@ -24,7 +24,8 @@ BYTE line_of(AcLine a) {
 }  // namespace
 
 bool DeviceControls::has(Control c) {
-  return c == Control::Ac || c == Control::BatteryDown || c == Control::BatteryUp || c == Control::Card;
+  return c == Control::Ac || c == Control::BatteryDown || c == Control::BatteryUp || c == Control::Card ||
+         c == Control::SoftReset || c == Control::HardReset || c == Control::Power;
 }
 
 DeviceStatus DeviceControls::status() {
@@ -46,20 +47,27 @@ void DeviceControls::set_battery(std::optional<int> percent) {
   session_.on_device([&] { session_.device().battery().set_percent(percent); });
 }
 
+// The card goes through the device so that its autorun program runs, as on
+// a Pocket PC.
 void DeviceControls::set_card(bool inserted) {
   session_.on_device([&] {
-    auto& storage = session_.device().storage();
+    auto& card = session_.device().card();
     if (inserted) {
-      storage.insert_card();
+      card.insert_card();
     } else {
-      storage.eject_card();
+      card.eject_card();
     }
   });
 }
 
-// The resets and the power button belong to a room the device does not have
-// yet; has() keeps the viewer from offering them.
-void DeviceControls::reset(bool) {}
-void DeviceControls::power_button() {}
+void DeviceControls::reset(bool hard) {
+  session_.on_device([&] {
+    session_.device().power().request_reset(hard ? power::ResetKind::Hard : power::ResetKind::Soft);
+  });
+}
+
+void DeviceControls::power_button() {
+  session_.on_device([&] { session_.device().power().power_button(); });
+}
 
 }  // namespace kp::emulator

@@ -20,6 +20,7 @@ DeviceHost::DeviceHost(const StartOptions& options, const CommandTable& commands
       if (!device_->network().add_forward(rule)) refused = rule.to_string();
   });
   if (!refused.empty()) throw std::runtime_error("--forward " + refused + ": the device's network refused the rule");
+  device_->boot();
   device_->run_until_idle();
 }
 

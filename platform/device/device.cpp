@@ -26,6 +26,9 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
   controls_ = std::make_unique<controls::CommonControls>(*kernel_, *user_, *gdi_);
+  basic_controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
+  // Toolbar and image-list bitmaps come from the programs' resources.
+  controls_->set_bitmap_loader([](HINSTANCE module, LPCWSTR name) { return LoadBitmapW(module, name); });
   load_identity();
   kernel_->with_baton([this] { publish_identity(); });
   registry_->add_reset_hook([this] { publish_identity(); });
@@ -42,6 +45,18 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   shell_->icons().add_program_icon_source(
       [this](std::u16string_view path) { return rom::make_icon_object(rom::rom_file_icon(*storage_, path)); });
   power_->add_reset_hook([this](bool) { shell_->reset(); });
+  // The device's own programs, installed into a fresh object store and again
+  // after every hard reset; their icons and the system image lists follow
+  // the shell's file icons.
+  kernel_->with_baton([this] { rom::attach_rom(*kernel_, *storage_); });
+  shell_->icons().add_program_icon_source([this](std::u16string_view program) {
+    return rom::make_icon_object(rom::rom_file_icon(*storage_, program));
+  });
+  shell_->set_image_list_source([this](pocketpc::FileIcons& icons, bool small) {
+    auto& lists = controls_->system_images();
+    lists.follow(icons.count(), [&](int i) { return icons.icon(i, small ? 16 : 32); });
+    return small ? lists.small() : lists.large();
+  });
   // A suspended device shows a dark screen; the resume brings every window back.
   power_->add_suspend_hook([this](bool suspended) {
     const RECT all{0, 0, user_->screen_width(), user_->screen_height()};
@@ -63,6 +78,7 @@ Device::~Device() {
   system_.reset();
   battery_.reset();
   network_.reset();
+  basic_controls_.reset();
   controls_.reset();
   user_.reset();
   gdi_.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/commctrl_room.h"
+#include "controls/controls_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "net/network.h"
@@ -48,6 +49,8 @@ class Device {
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
   controls::CommonControls& controls() { return *controls_; }
+  // Resources, dialogs, menus, the menu bar and the basic controls.
+  controls::Controls& basic_controls() { return *basic_controls_; }
   pocketpc::SystemProcess& system() { return *system_; }
   pocketpc::ShellServices& shell() { return *shell_; }
   power::PowerManager& power() { return *power_; }
@@ -89,6 +92,7 @@ class Device {
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
   std::unique_ptr<controls::CommonControls> controls_;
+  std::unique_ptr<controls::Controls> basic_controls_;
   std::unique_ptr<pocketpc::SystemProcess> system_;
   std::unique_ptr<pocketpc::ShellServices> shell_;
   std::unique_ptr<power::PowerManager> power_;

@@ -1,6 +1,8 @@
 // The device's fixed user-interface measures, in pixels and milliseconds.
 #pragma once
 
+#include "ce/types.h"
+
 namespace kp::user::metrics {
 
 inline constexpr int kCaptionHeight = 26;
@@ -16,5 +18,12 @@ inline constexpr int kMenuHeight = 26;
 inline constexpr int kTaskBarHeight = 26;
 inline constexpr unsigned kDoubleClickMs = 500;
 inline constexpr int kDoubleClickSize = 6;
+
+// The "ok" button at the right end of a caption (WS_EX_CAPTIONOKBTN), in
+// the coordinates of a window `width` pixels wide.
+inline constexpr int kCaptionOkWidth = 28;
+constexpr RECT caption_ok_rect(int width) {
+  return RECT{width - kBorder - kCaptionOkWidth, kBorder, width - kBorder, kBorder + kCaptionHeight};
+}
 
 }  // namespace kp::user::metrics

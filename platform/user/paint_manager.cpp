@@ -241,6 +241,14 @@ void PaintManager::draw_frame(Window& w) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     bar.left += 4;
+    if (w.ex_style & WS_EX_CAPTIONOKBTN) {
+      // The Pocket PC "ok" button; the dialog manager handles its taps.
+      RECT ok = metrics::caption_ok_rect(width);
+      bar.right = ok.left;
+      InflateRect(&ok, -3, -4);
+      FrameRect(dc, &ok, GetSysColorBrush(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      DrawTextW(dc, u"ok", 2, &ok, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
     DrawTextW(dc, w.text.c_str(), static_cast<int>(w.text.size()), &bar,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     r = {metrics::kBorder, metrics::kBorder + metrics::kCaptionHeight, width - metrics::kBorder,

@@ -51,6 +51,8 @@ struct Window {
   HFONT font = nullptr;
   bool destroying = false;
   bool redraw = true;
+  // Taps pass through to what lies behind (group boxes, plain statics).
+  bool tap_through = false;
   MessageFilter filter;
 
   // Painting: the bounding rectangle still to be painted (client

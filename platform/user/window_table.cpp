@@ -198,6 +198,7 @@ HWND WindowTable::child_at(const Window& parent, POINT p, bool skip_disabled) co
     const Window* c = get(h);
     if (!c || !(c->style & WS_VISIBLE) || c->destroying) continue;
     if (skip_disabled && (c->style & WS_DISABLED)) continue;
+    if (c->tap_through) continue;
     if (geom::contains(screen_rect(*c), p)) return child_at(*c, p, skip_disabled);
   }
   return parent.handle;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "booted_device.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,7 +95,7 @@ TEST_F(ServerFixture, GarbageGetsAUsageAnswerAndTheServerCarriesOn) {
   std::string error;
   auto r = ch->receive_reply(error);
   ASSERT_TRUE(r) << error;
-  EXPECT_EQ(r->out, "[]\n");
+  EXPECT_EQ(without_boot(nlohmann::json::parse(r->out)).size(), 0u);
 }
 
 }  // namespace

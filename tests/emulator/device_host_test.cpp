@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "booted_device.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -72,7 +74,7 @@ TEST_F(HostFixture, RunListsAndKillsAProcess) {
   const std::string pid = started.out.substr(0, started.out.size() - 1);
   EXPECT_EQ(seen_cmd, u"\"two words\" \"say \\\"hi\\\"\" -x");
 
-  auto listed = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  auto listed = without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out));
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()), pid);
   EXPECT_EQ(listed[0]["module"], "\\Windows\\sleeper.exe");
@@ -81,7 +83,7 @@ TEST_F(HostFixture, RunListsAndKillsAProcess) {
   Reply killed = ask({"kill", pid});
   ASSERT_EQ(killed.status, 0) << killed.error;
   EXPECT_TRUE(unwound);
-  EXPECT_EQ(nlohmann::json::parse(ask({"ps", "--json"}).out).size(), 0u);
+  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out)).size(), 0u);
 
   Reply again = ask({"kill", pid});
   EXPECT_EQ(again.status, 1);
@@ -294,7 +296,7 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   controls.set_battery(30);
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
   EXPECT_TRUE(controls.has(Control::Ac));
-  EXPECT_FALSE(controls.has(Control::HardReset));
+  EXPECT_TRUE(controls.has(Control::HardReset));
   EXPECT_TRUE(controls.status().card_inserted);
   controls.set_card(false);
   EXPECT_EQ(ask({"card"}).out, "ejected\n");
@@ -380,7 +382,7 @@ TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
   Reply r = ask({"install", "--from", source.string()});
   ASSERT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
-  auto ps = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  auto ps = without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out));
   ASSERT_EQ(ps.size(), 1u);
   EXPECT_EQ(std::to_string(ps[0]["pid"].get<unsigned>()) + "\n", r.out);
   const std::string listing = ask({"ls", "\\Storage Card\\kvo"}).out;

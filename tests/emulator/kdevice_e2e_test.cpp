@@ -1,6 +1,8 @@
 // Drives the kdevice program itself, as a user's script does.
 #include <gtest/gtest.h>
 
+#include "booted_device.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +18,7 @@
 extern char** environ;
 
 namespace {
+using kp::emulator::without_boot;
 
 // The environment kdevice runs in: this one, with the sanitizers'
 // suppressions for a sanitizer build.
@@ -134,12 +137,12 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "version 1");
-  auto listed = nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out);
+  auto listed = without_boot(nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out));
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0]["module"], "\\Windows\\probe.exe");
   EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()) + "\n", ran.out);
   ASSERT_EQ(kdevice({"kill", ran.out.substr(0, ran.out.size() - 1), "--image", image()}).status, 0);
-  EXPECT_EQ(kdevice({"ps", "--json", "--image", image()}).out, "[]\n");
+  EXPECT_EQ(without_boot(nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out)).size(), 0u);
 
   // The shell's installation, from a folder laid out as the build lays it out.
   const auto dist = dir_.path() / "dist";
@@ -159,7 +162,7 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   ASSERT_EQ(kdevice({"push", ktest::built_module("panel.exe").string(), "\\Program Files\\panel.exe", "--image",
                      image()}).status, 0);
   ASSERT_EQ(kdevice({"run", "\\Program Files\\panel.exe", tapped, "--image", image()}).status, 0);
-  auto windows = nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out);
+  auto windows = without_boot(nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out));
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0]["title"], "Panel");
   EXPECT_EQ(windows[0]["module"], "\\Program Files\\panel.exe");
@@ -180,7 +183,7 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 240);
   EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 320);
   ASSERT_EQ(kdevice({"close", "Panel", "--image", image()}).status, 0);
-  EXPECT_EQ(kdevice({"windows", "--json", "--image", image()}).out, "[]\n");
+  EXPECT_EQ(without_boot(nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out)).size(), 0u);
 
   expect_one_line_error(kdevice({"kill", "12345", "--image", image()}), 1, "no process 12345");
   expect_one_line_error(kdevice({"run", "\\Windows\\absent.exe", "--image", image()}), 1, "\\Windows\\absent.exe");

@@ -1,6 +1,8 @@
 // The window and input commands against a device program with real windows.
 #include <gtest/gtest.h>
 
+#include "booted_device.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -95,7 +97,7 @@ class WindowCommands : public ::testing::Test {
 TEST_F(WindowCommands, ListsWindowsAndTheirControls) {
   Reply run = ask({"run", "panel"});
   ASSERT_EQ(run.status, 0) << run.error;
-  auto windows = nlohmann::json::parse(ask({"windows", "--json"}).out);
+  auto windows = without_boot(nlohmann::json::parse(ask({"windows", "--json"}).out));
   ASSERT_EQ(windows.size(), 1u) << windows.dump();
   const auto& w = windows[0];
   EXPECT_EQ(std::to_string(w["pid"].get<unsigned>()) + "\n", run.out);
@@ -148,17 +150,17 @@ TEST_F(WindowCommands, TapsReachControlsByIdOrPoint) {
 
 TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   ASSERT_EQ(ask({"run", "panel"}).status, 0);
-  ASSERT_EQ(ask({"key", "app1"}).status, 0);
+  ASSERT_EQ(ask({"key", "up"}).status, 0);
   ASSERT_EQ(ask({"key", "0x41"}).status, 0);
   ASSERT_EQ(ask({"text", "h\xc3\xa9"}).status, 0);
   // The message loop's TranslateMessage makes the character of the A key.
-  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0xC1}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
+  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
                                      {"panel", WM_CHAR, u'h'}, {"panel", WM_CHAR, u'\u00e9'}}));
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_CLOSE, 0}}));
-  EXPECT_EQ(ask({"ps", "--json"}).out, "[]\n");
-  EXPECT_EQ(ask({"windows", "--json"}).out, "[]\n");
+  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out)).size(), 0u);
+  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"windows", "--json"}).out)).size(), 0u);
 }
 
 TEST_F(WindowCommands, TheViewersInputReachesTheDevice) {

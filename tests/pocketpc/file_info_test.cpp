@@ -58,6 +58,7 @@ class FileInfoTest : public stest::ShellFixture {
     });
     return a;
   }
+  int index_of_pword() { return ask(u"\\Windows\\pword.exe", SHGFI_SYSICONINDEX | SHGFI_SMALLICON).info.iIcon; }
   int index_of_tool() {
     return ask(u"\\Windows\\tool.exe", SHGFI_SYSICONINDEX).info.iIcon;
   }
@@ -71,9 +72,6 @@ class FileInfoTest : public stest::ShellFixture {
 TEST_F(FileInfoTest, EachKindOfFileGetsItsIconAndNames) {
   const int tool = index_of_tool();
   EXPECT_GT(tool, FileIcons::kApplicationIndex);
-  // Text documents open with the ROM's document program and show its icon.
-  const int word = ask(u"\\Windows\\pword.exe", SHGFI_SYSICONINDEX).info.iIcon;
-  EXPECT_GT(word, FileIcons::kApplicationIndex);
   struct Case {
     const char16_t* path;
     int index;
@@ -84,7 +82,8 @@ TEST_F(FileInfoTest, EachKindOfFileGetsItsIconAndNames) {
       {u"\\Windows\\tool.exe", tool, "tool.exe", "Application"},
       {u"\\Windows\\Start Menu\\Tool.lnk", tool, "Tool.lnk", "Shortcut"},
       {u"\\My Documents\\plan.tdoc", tool, "plan.tdoc", "Tool Document"},
-      {u"\\My Documents\\notes.txt", word, "notes.txt", "Text Document"},
+      // The device's own document program opens .txt, so its icon stands for them.
+      {u"\\My Documents\\notes.txt", index_of_pword(), "notes.txt", "Text Document"},
       {u"\\My Documents\\data.xyz", FileIcons::kDocumentIndex, "data.xyz", "XYZ File"},
       {u"\\My Documents", FileIcons::kFolderIndex, "My Documents", "Folder"},
       {u"\\", FileIcons::kFolderIndex, "My Device", "Folder"},
@@ -131,7 +130,7 @@ TEST_F(FileInfoTest, FileAttributesStandInForAFileThatNeedNotExist) {
   const auto dummy =
       ask(u"dummy.txt", SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON, FILE_ATTRIBUTE_NORMAL);
   EXPECT_NE(dummy.result, 0u);
-  EXPECT_EQ(dummy.info.iIcon, ask(u"\\Windows\\pword.exe", SHGFI_SYSICONINDEX).info.iIcon);
+  EXPECT_EQ(dummy.info.iIcon, index_of_pword());
   const auto unknown =
       ask(u"dummy.xyz", SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON, FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(unknown.info.iIcon, FileIcons::kDocumentIndex);

@@ -1,0 +1,497 @@
+// Build-time painter of Kestrum's pictures: draws each with cairo and writes
+// them as C++ tables of 0xAARRGGBB pixels (straight alpha, rows from the top).
+//
+//   kestrum_artwork_painter OUTPUT.cpp [PREVIEW_FOLDER]
+//
+// With a preview folder every picture is also written there as a PNG, to be
+// looked at.
+// Icons are drawn on a 32-unit canvas and given at 16 and 32 pixels; the
+// toolbar strip holds six 16 x 15 faces side by side.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using Paint = std::function<void(cairo_t*)>;
+
+void Colour(cairo_t* cr, int r, int g, int b, double a = 1.0) {
+  cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a);
+}
+
+void RoundedBox(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void FillThenOutline(cairo_t* cr, int fr, int fg, int fb, int lr, int lg, int lb, double width) {
+  Colour(cr, fr, fg, fb);
+  cairo_fill_preserve(cr);
+  Colour(cr, lr, lg, lb);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
+// --- Icons, 32 units ---
+
+// The shell: a dark tile holding the launcher's grid of application buttons.
+void ShellTile(cairo_t* cr) {
+  RoundedBox(cr, 1.5, 1.5, 29, 29, 5);
+  FillThenOutline(cr, 38, 70, 96, 18, 36, 52, 1.5);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      RoundedBox(cr, 6 + col * 7.3, 6 + row * 7.3, 5.6, 5.6, 1.2);
+      if (row == 1 && col == 1)
+        Colour(cr, 240, 160, 50);
+      else
+        Colour(cr, 143, 190, 150);
+      cairo_fill(cr);
+    }
+  }
+}
+
+// A clock face at ten past ten.
+void ClockFace(cairo_t* cr) {
+  cairo_arc(cr, 16, 16, 13.5, 0, 2 * kPi);
+  FillThenOutline(cr, 250, 250, 245, 40, 60, 90, 2.5);
+  Colour(cr, 40, 60, 90);
+  for (int hour = 0; hour < 12; ++hour) {
+    const double a = hour * kPi / 6;
+    const double inner = hour % 3 == 0 ? 8.5 : 10;
+    cairo_move_to(cr, 16 + inner * std::sin(a), 16 - inner * std::cos(a));
+    cairo_line_to(cr, 16 + 11.5 * std::sin(a), 16 - 11.5 * std::cos(a));
+    cairo_set_line_width(cr, hour % 3 == 0 ? 1.8 : 1);
+    cairo_stroke(cr);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double hourAngle = (10 + 10 / 60.0) * kPi / 6;
+  const double minuteAngle = 10 * kPi / 30;
+  cairo_set_line_width(cr, 2.4);
+  cairo_move_to(cr, 16, 16);
+  cairo_line_to(cr, 16 + 6.5 * std::sin(hourAngle), 16 - 6.5 * std::cos(hourAngle));
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 1.6);
+  cairo_move_to(cr, 16, 16);
+  cairo_line_to(cr, 16 + 9.5 * std::sin(minuteAngle), 16 - 9.5 * std::cos(minuteAngle));
+  cairo_stroke(cr);
+  Colour(cr, 200, 40, 40);
+  cairo_arc(cr, 16, 16, 1.6, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
+// An upright battery, three quarters charged.
+void BatteryBody(cairo_t* cr, double x) {
+  RoundedBox(cr, x + 4, 1.5, 6, 3.5, 1);
+  FillThenOutline(cr, 120, 120, 125, 60, 60, 66, 1);
+  RoundedBox(cr, x, 4.5, 14, 26, 2);
+  FillThenOutline(cr, 235, 235, 238, 60, 60, 66, 1.8);
+  Colour(cr, 70, 180, 70);
+  for (int cell = 0; cell < 3; ++cell) {
+    cairo_rectangle(cr, x + 2.5, 23 - cell * 6.3, 9, 5.2);
+    cairo_fill(cr);
+  }
+}
+
+void Battery(cairo_t* cr) { BatteryBody(cr, 9); }
+
+// The battery with a mains plug beside it: on external power.
+void BatteryOnPower(cairo_t* cr) {
+  BatteryBody(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  Colour(cr, 60, 60, 66);
+  cairo_set_line_width(cr, 1.6);
+  cairo_move_to(cr, 23, 4);
+  cairo_line_to(cr, 23, 9);
+  cairo_move_to(cr, 28, 4);
+  cairo_line_to(cr, 28, 9);
+  cairo_stroke(cr);
+  RoundedBox(cr, 20, 9, 11, 9, 2);
+  FillThenOutline(cr, 250, 200, 60, 60, 60, 66, 1.2);
+  Colour(cr, 60, 60, 66);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 25.5, 18);
+  cairo_curve_to(cr, 25.5, 24, 20, 24, 18, 29);
+  cairo_stroke(cr);
+}
+
+// --- Toolbar faces, 16 x 15 pixels ---
+
+void Calculator(cairo_t* cr) {
+  RoundedBox(cr, 3, 0.5, 10, 14, 1.5);
+  FillThenOutline(cr, 96, 104, 120, 40, 44, 56, 1);
+  Colour(cr, 180, 220, 160);
+  cairo_rectangle(cr, 4.5, 2, 7, 3);
+  cairo_fill(cr);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (row == 2 && col == 2)
+        Colour(cr, 240, 140, 40);
+      else
+        Colour(cr, 235, 235, 240);
+      cairo_rectangle(cr, 4.5 + col * 2.5, 6.5 + row * 2.5, 1.8, 1.8);
+      cairo_fill(cr);
+    }
+}
+
+// Screen alignment: cross hairs over a target.
+void Alignment(cairo_t* cr) {
+  Colour(cr, 200, 40, 40);
+  cairo_set_line_width(cr, 1.2);
+  cairo_arc(cr, 8, 7.5, 5.5, 0, 2 * kPi);
+  cairo_stroke(cr);
+  cairo_arc(cr, 8, 7.5, 2.2, 0, 2 * kPi);
+  cairo_stroke(cr);
+  Colour(cr, 30, 30, 40);
+  cairo_set_line_width(cr, 1);
+  cairo_move_to(cr, 8, 0);
+  cairo_line_to(cr, 8, 15);
+  cairo_move_to(cr, 0.5, 7.5);
+  cairo_line_to(cr, 15.5, 7.5);
+  cairo_stroke(cr);
+}
+
+// Kill an application: a window crossed out in red.
+void KillApplication(cairo_t* cr) {
+  cairo_rectangle(cr, 1.5, 2.5, 13, 10);
+  FillThenOutline(cr, 250, 250, 250, 60, 60, 80, 1);
+  Colour(cr, 40, 80, 180);
+  cairo_rectangle(cr, 1.5, 2.5, 13, 2.5);
+  cairo_fill(cr);
+  Colour(cr, 210, 30, 30);
+  cairo_set_line_width(cr, 2.2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 4, 5);
+  cairo_line_to(cr, 12, 13);
+  cairo_move_to(cr, 12, 5);
+  cairo_line_to(cr, 4, 13);
+  cairo_stroke(cr);
+}
+
+// Network settings: two computers joined by a cable.
+void Network(cairo_t* cr) {
+  for (double x : {0.5, 9.0}) {
+    cairo_rectangle(cr, x + 0.5, 1.5, 6, 5);
+    FillThenOutline(cr, 120, 180, 230, 40, 50, 70, 1);
+    Colour(cr, 40, 50, 70);
+    cairo_rectangle(cr, x + 2, 7, 3, 1.5);
+    cairo_fill(cr);
+  }
+  Colour(cr, 40, 140, 60);
+  cairo_set_line_width(cr, 1.4);
+  cairo_move_to(cr, 4, 9);
+  cairo_line_to(cr, 4, 12.5);
+  cairo_line_to(cr, 12.5, 12.5);
+  cairo_line_to(cr, 12.5, 9);
+  cairo_stroke(cr);
+}
+
+// Exit: an open door with an arrow leaving through it.
+void ExitDoor(cairo_t* cr) {
+  cairo_rectangle(cr, 2.5, 1.5, 7, 12);
+  FillThenOutline(cr, 160, 110, 60, 80, 50, 20, 1);
+  Colour(cr, 250, 220, 80);
+  cairo_arc(cr, 8, 8, 0.9, 0, 2 * kPi);
+  cairo_fill(cr);
+  Colour(cr, 30, 130, 50);
+  cairo_set_line_width(cr, 1.8);
+  cairo_move_to(cr, 8, 7.5);
+  cairo_line_to(cr, 14, 7.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 15.5, 7.5);
+  cairo_line_to(cr, 12, 4.5);
+  cairo_line_to(cr, 12, 10.5);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+// The task menu: windows stacked behind each other.
+void Tasks(cairo_t* cr) {
+  for (int i = 2; i >= 0; --i) {
+    const double x = 1 + i * 2.5, y = 1 + (2 - i) * 2.5;
+    cairo_rectangle(cr, x + 0.5, y + 0.5, 9, 7);
+    FillThenOutline(cr, 250, 250, 250, 50, 50, 70, 1);
+    Colour(cr, 40, 80, 180);
+    cairo_rectangle(cr, x + 0.5, y + 0.5, 9, 2);
+    cairo_fill(cr);
+  }
+}
+
+// --- Backgrounds of the launcher ---
+
+// Where the launcher's controls lie, in pixels of the 240-pixel-wide window:
+// the grid of slot buttons, then the row of the battery and the clock.
+constexpr double kGridLeft = 1, kGridTop = 17, kGridRight = 220, kGridBottom = 216;
+constexpr double kStatusTop = 214, kStatusBottom = 256;
+
+void Background(cairo_t* cr, int width, int height) {
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.27, 0.36);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.55, 0.64, 0.58);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+
+  // The title band across the top, with the shell's name.
+  Colour(cr, 18, 36, 52);
+  cairo_rectangle(cr, 0, 0, width, kGridTop - 1);
+  cairo_fill(cr);
+  Colour(cr, 240, 160, 50);
+  cairo_rectangle(cr, 0, kGridTop - 2, width, 1);
+  cairo_fill(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 11);
+  Colour(cr, 235, 240, 235);
+  cairo_move_to(cr, 6, 12);
+  cairo_show_text(cr, "Kestrum");
+
+  // A pale panel behind the grid and another behind the status row.
+  RoundedBox(cr, kGridLeft + 0.5, kGridTop + 0.5, kGridRight - kGridLeft, kGridBottom - kGridTop - 3, 4);
+  Colour(cr, 255, 255, 255, 0.18);
+  cairo_fill_preserve(cr);
+  Colour(cr, 255, 255, 255, 0.35);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  if (kStatusBottom <= height) {
+    RoundedBox(cr, kGridLeft + 0.5, kStatusTop + 0.5, kGridRight - kGridLeft, kStatusBottom - kStatusTop - 1, 4);
+    Colour(cr, 20, 40, 50, 0.25);
+    cairo_fill(cr);
+  }
+
+  // The spare space beside or below shows the shell's emblem faintly.
+  const bool wide = width > height;
+  cairo_save(cr);
+  if (wide)
+    cairo_translate(cr, kGridRight + (width - kGridRight - 64) / 2.0, (height - 64) / 2.0 + 6);
+  else
+    cairo_translate(cr, (width - 32) / 2.0, kStatusBottom + (height - kStatusBottom - 32) / 2.0);
+  if (wide) cairo_scale(cr, 2, 2);
+  cairo_push_group(cr);
+  ShellTile(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.35);
+  cairo_restore(cr);
+}
+
+// --- Rendering ---
+
+// Cairo's premultiplied native pixels, as straight-alpha 0xAARRGGBB.
+std::vector<std::uint32_t> Render(int width, int height, double scale, const std::vector<Paint>& faces,
+                                  double faceWidth) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, faceWidth * static_cast<double>(i), 0);
+    cairo_scale(cr, scale, scale);
+    faces[i](cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<std::uint32_t> pixels;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      auto straight = [&](int shift) {
+        const std::uint32_t c = (p >> shift) & 0xFF;
+        return a == 0 ? 0u : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+      };
+      pixels.push_back(a << 24 | straight(16) << 16 | straight(8) << 8 | straight(0));
+    }
+  }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
+  bytes->insert(bytes->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A background as the bytes of a PNG file.
+std::vector<unsigned char> PaintBackground(int width, int height, const std::string& previewFolder, int id) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  Background(cr, width, height);
+  cairo_destroy(cr);
+  std::vector<unsigned char> bytes;
+  cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
+  if (!previewFolder.empty())
+    cairo_surface_write_to_png(surface, (previewFolder + "/background" + std::to_string(id) + ".png").c_str());
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+std::string PngTable(int id, const std::vector<unsigned char>& bytes) {
+  std::string out = "constexpr unsigned char kBackground" + std::to_string(id) + "[] = {";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%s0x%02x,", i % 16 == 0 ? "\n    " : " ", bytes[i]);
+    out += text;
+  }
+  return out + "\n};\n";
+}
+
+struct Image {
+  int id;
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+};
+
+cairo_surface_t* SurfaceOf(const Image& image) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+      const std::uint32_t a = p >> 24;
+      auto pre = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255; };
+      reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = a << 24 | pre(16) << 16 | pre(8) << 8 | pre(0);
+    }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+// Every picture four times its size on the launcher's colour, one per row.
+void Preview(const std::string& folder, const std::vector<Image>& images) {
+  constexpr int kZoom = 4;
+  int width = 0, height = 0;
+  for (const Image& image : images) {
+    width = std::max(width, image.width * kZoom);
+    height += image.height * kZoom + 4;
+  }
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(sheet);
+  Colour(cr, 143, 160, 144);
+  cairo_paint(cr);
+  int y = 0;
+  for (const Image& image : images) {
+    cairo_surface_t* picture = SurfaceOf(image);
+    cairo_save(cr);
+    cairo_translate(cr, 0, y);
+    cairo_scale(cr, kZoom, kZoom);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture);
+    y += image.height * kZoom + 4;
+  }
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(sheet, (folder + "/artwork.png").c_str());
+  cairo_surface_destroy(sheet);
+}
+
+std::string Table(const std::string& name, const std::vector<std::uint32_t>& pixels) {
+  std::string out = "constexpr std::uint32_t " + name + "[] = {";
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%s0x%08x,", i % 8 == 0 ? "\n    " : " ", pixels[i]);
+    out += text;
+  }
+  return out + "\n};\n";
+}
+
+std::string ArgbImage(const std::string& name, const Image& image) {
+  return "kp::res::argb_image(" + std::to_string(image.width) + ", " + std::to_string(image.height) + ", " + name +
+         ")";
+}
+
+// One icon per id, its sizes in the order painted.
+std::string IconTables(const std::vector<Image>& images) {
+  std::string body, icons = "constexpr kp::res::Icon kIcons[] = {\n";
+  for (std::size_t i = 0; i < images.size();) {
+    const int id = images[i].id;
+    std::string sizes = "constexpr kp::res::Image kIcon" + std::to_string(id) + "[] = {";
+    for (; i < images.size() && images[i].id == id; ++i) {
+      const std::string name = "kIcon" + std::to_string(id) + "_" + std::to_string(images[i].width);
+      body += Table(name, images[i].pixels);
+      sizes += ArgbImage(name, images[i]) + ", ";
+    }
+    body += sizes + "};\n";
+    icons += "    {" + std::to_string(id) + ", kIcon" + std::to_string(id) + "},\n";
+  }
+  return body + icons + "};\n\n";
+}
+
+struct PaintedBackground {
+  int id;
+  std::vector<unsigned char> png;
+};
+
+std::string BitmapTables(const std::vector<Image>& images, const std::vector<PaintedBackground>& backgrounds) {
+  std::string body, bitmaps = "constexpr kp::res::Bitmap kBitmaps[] = {\n";
+  for (const PaintedBackground& b : backgrounds) {
+    body += PngTable(b.id, b.png);
+    bitmaps += "    {" + std::to_string(b.id) + ", kp::res::png_image(kBackground" + std::to_string(b.id) + ")},\n";
+  }
+  for (const Image& image : images) {
+    const std::string name = "kBitmap" + std::to_string(image.id);
+    body += Table(name, image.pixels);
+    bitmaps += "    {" + std::to_string(image.id) + ", " + ArgbImage(name, image) + "},\n";
+  }
+  return body + bitmaps + "};\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.cpp [PREVIEW_FOLDER]\n", argv[0]);
+    return 2;
+  }
+  const struct {
+    int id;
+    Paint paint;
+  } icons[] = {{128, ShellTile}, {161, ClockFace}, {212, Battery}, {213, BatteryOnPower}};
+  std::vector<Image> iconImages;
+  for (const auto& icon : icons)
+    for (int size : {16, 32}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
+  const std::vector<Paint> faces = {Calculator, Alignment, KillApplication, Network, ExitDoor, Tasks};
+  std::vector<Image> strips = {{181, 16 * 6, 15, Render(16 * 6, 15, 1.0, faces, 16)}};
+
+  if (argc == 3) {
+    std::vector<Image> all = iconImages;
+    all.insert(all.end(), strips.begin(), strips.end());
+    Preview(argv[2], all);
+  }
+  std::string out = "// Generated by kestrum_artwork_painter; do not edit.\n";
+  out += "#include \"resources/painted_artwork.h\"\n\n#include <cstdint>\n\nnamespace {\n\n";
+  out += IconTables(iconImages);
+  const std::string previewFolder = argc == 3 ? argv[2] : "";
+  // Portrait and landscape, the sizes of the window above the menu bar.
+  const std::vector<PaintedBackground> backgrounds = {{202, PaintBackground(240, 297, previewFolder, 202)},
+                                               {214, PaintBackground(320, 217, previewFolder, 214)}};
+  out += BitmapTables(strips, backgrounds);
+  out += "}  // namespace\n\n";
+  out += "std::span<const kp::res::Icon> PaintedIcons() { return kIcons; }\n";
+  out += "std::span<const kp::res::Bitmap> PaintedBitmaps() { return kBitmaps; }\n";
+  std::ofstream file(argv[1], std::ios::binary);
+  file << out;
+  if (!file) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  return 0;
+}

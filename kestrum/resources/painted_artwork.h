@@ -1,0 +1,10 @@
+// Kestrum's pictures, painted when the program is built: its icons, each at
+// 16 and 32 pixels, and the bitmap of the launcher's toolbar faces.
+#pragma once
+
+#include <span>
+
+#include "ce/resources.h"
+
+std::span<const kp::res::Icon> PaintedIcons();
+std::span<const kp::res::Bitmap> PaintedBitmaps();

@@ -1,0 +1,100 @@
+// The shell's main window: the full-screen launcher dialog (template 102).
+// It owns the configuration record, the paths of the installation, the
+// windows it hides and controls, the launcher's controls, and every command,
+// timer and notification handler of the shell.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ce/afx/c_button.h"
+#include "ce/afx/c_dialog.h"
+#include "common/config_record.h"
+#include "common/reset_block.h"
+#include "shell/document_programs.h"
+#include "shell/event_log.h"
+
+class CLauncherDlg : public CDialog {
+ public:
+  explicit CLauncherDlg(CWnd* parent = nullptr);
+  ~CLauncherDlg() override;
+
+  // Finds the companion bar (starting it when it does not run) and tells it
+  // whether another program is in front and whether a network session runs.
+  void NotifyBar(BOOL appInFront, BOOL sessionActive);
+  // One line in the event log; `detail` is used by the events that carry one,
+  // `m_currentItemName` by those that name a program.
+  void LogEvent(int code, std::u16string_view detail);
+
+  // --- State shared by the shell's parts ---
+  std::u16string m_serverAddress;
+  int m_serverPort = 0;
+  BOOL m_sessionActive = FALSE;
+  BOOL m_sessionBegun = FALSE;
+  BOOL m_networkPolling = FALSE;
+  BOOL m_landscape = FALSE;
+  std::u16string m_dateTimeText;
+  std::u16string m_batteryText;
+  std::u16string m_acLineText;
+  std::u16string m_batteryFlagText;
+  std::u16string m_networkText;
+  std::u16string m_deviceId;
+  HWND m_selfWnd = nullptr;
+  HWND m_commandBar = nullptr;
+  HWND m_taskBarWnd = nullptr;
+  HWND m_barWnd = nullptr;
+  BOOL m_acOnlineShown = FALSE;
+  BOOL m_acOfflineShown = FALSE;
+  BOOL m_lowBatteryShown = FALSE;
+  BOOL m_batteryWarned = FALSE;
+  std::u16string m_programPath;
+  std::u16string m_programFolder;
+  std::u16string m_installRoot;
+  SlotTexts m_slotCaptions;
+  std::u16string m_currentItemName;
+  SlotTexts m_slotPaths;
+  std::array<PROCESS_INFORMATION, kSlotCount> m_slotProcessInfo{};
+  std::array<HANDLE, kSlotCount> m_slotProcesses{};
+  HWND m_batteryLabel = nullptr;
+  HWND m_clockLabel = nullptr;
+  ConfigRecord m_config;
+  ResetBlock m_resetBlock;
+  HICON m_appIcon = nullptr;
+  CButton m_batteryButton;
+  CButton m_clockButton;
+  BOOL m_slotAssignMode = FALSE;
+  int m_chosenSlot = 0;
+  std::u16string m_currentPassword;
+  BOOL m_killArmed = FALSE;
+  COLORREF m_buttonColour = RGB(143, 160, 144);
+  SlotTexts m_pendingSlotPaths;
+  SlotTexts m_slotAssocExe;
+  // Owned by the supervisor timer, the settings shortcuts and the updater.
+  BOOL m_fileExplorerOpened = FALSE;
+  BOOL m_settingsOpened = FALSE;
+  BOOL m_heartbeatBusy = FALSE;
+  BOOL m_updateBusy = FALSE;
+  BOOL m_updatePending = FALSE;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void DeclareMessageMap(CMessageMap& map) override;
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  void OnSettingChange(UINT flags, LPCWSTR section);
+  void OnClose();
+  void OnPaint();
+
+ private:
+  void BuildMenuBar();
+  void StretchToScreen();
+  void ShowMessage(const std::u16string& text);
+
+  // Held for the life of the process: a second shell sees it exists.
+  HANDLE m_instanceMutex = nullptr;
+  std::unique_ptr<CEventLog> m_eventLog;
+};

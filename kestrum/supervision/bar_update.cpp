@@ -1,0 +1,37 @@
+#include "supervision/bar_update.h"
+
+#include <string>
+
+#include "ce/kernel.h"
+#include "ce/storage.h"
+#include "common/install_paths.h"
+
+namespace {
+
+constexpr std::u16string_view kStagedBarPath = u"\\kvo\\update\\Taskrail.exe";
+// How long the bar has to close before its file is copied over.
+constexpr DWORD kBarCloseWaitMs = 500;
+
+HWND FindBar() { return FindWindowW(nullptr, u"Taskrail"); }
+
+}  // namespace
+
+HWND ReplaceBarFromUpdateFolder(std::u16string_view installRoot, HWND barWnd) {
+  const std::u16string staged = std::u16string(installRoot) + std::u16string(kStagedBarPath);
+  const DWORD attributes = GetFileAttributesW(staged.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return barWnd;
+  barWnd = FindBar();
+  if (barWnd) {
+    SetForegroundWindow(barWnd);
+    PostMessageW(barWnd, WM_CLOSE, 0, 0);
+  }
+  Sleep(kBarCloseWaitMs);
+  const std::u16string installed = std::u16string(installRoot) + std::u16string(kBarProgramPath);
+  if (CopyFileW(staged.c_str(), installed.c_str(), FALSE)) DeleteFileW(staged.c_str());
+  PROCESS_INFORMATION started{};
+  if (CreateProcessW(installed.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started)) {
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+  }
+  return FindBar();
+}

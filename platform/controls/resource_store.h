@@ -1,0 +1,70 @@
+// Where each module's resource table is, and the pictures made from it.
+// A device module exports its table (DEVICE_MODULE_RESOURCES); a built-in
+// program attaches its own at its entry. Lookups by (module, number).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ce/resources.h"
+
+namespace kp::kernel {
+class Kernel;
+class Process;
+}  // namespace kp::kernel
+namespace kp::gdi {
+class Gdi;
+}
+
+namespace kp::controls {
+
+class ResourceStore {
+ public:
+  ResourceStore(kernel::Kernel& kernel, gdi::Gdi& gdi);
+  ~ResourceStore();
+  ResourceStore(const ResourceStore&) = delete;
+  ResourceStore& operator=(const ResourceStore&) = delete;
+
+  // A number from MAKEINTRESOURCE or a "#123" text; nothing for other names.
+  static std::optional<int> number_of(LPCWSTR name);
+
+  bool attach(HINSTANCE instance, const res::ResourceTable* table);
+  // Null when the module has no table (or the handle is no module).
+  const res::ResourceTable* table(HINSTANCE instance) const;
+
+  const res::Dialog* dialog(HINSTANCE instance, int id) const;
+  const res::Menu* menu(HINSTANCE instance, int id) const;
+  const res::Toolbar* toolbar(HINSTANCE instance, int id) const;
+  const res::String* string(HINSTANCE instance, UINT id) const;
+  const res::Icon* icon(HINSTANCE instance, int id) const;
+  const res::Bitmap* bitmap(HINSTANCE instance, int id) const;
+
+  // New GDI objects owned by the calling process. cx / cy 0: natural size.
+  HICON make_icon(const res::Icon& icon, int cx, int cy) const;
+  HBITMAP make_bitmap(const res::Image& image, int cx, int cy) const;
+  // The calling process's shared copy of an icon (LoadIconW).
+  HICON shared_icon(HINSTANCE instance, int id);
+
+  // ARGB pixels of an image declared either way; empty when a PNG is broken.
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+  };
+  static std::optional<Pixels> pixels_of(const res::Image& image);
+  static Pixels scaled(const Pixels& from, int cx, int cy);
+
+ private:
+  void process_ended(kernel::Process& p);
+
+  kernel::Kernel& kernel_;
+  gdi::Gdi& gdi_;
+  std::map<HINSTANCE, const res::ResourceTable*> attached_;
+  mutable std::map<HINSTANCE, const res::ResourceTable*> exported_;
+  std::shared_ptr<ResourceStore*> self_ = std::make_shared<ResourceStore*>(this);
+};
+
+}  // namespace kp::controls

@@ -1,0 +1,16 @@
+// The application framework: an application object, window and dialog
+// objects with message maps and data exchange, the controls' wrappers,
+// menus, the command bar, property sheets, worker threads, file operations
+// that throw, and a time value. Include this header to have all of it.
+#pragma once
+
+#include "ce/afx/c_button.h"
+#include "ce/afx/c_data_exchange.h"
+#include "ce/afx/c_dialog.h"
+#include "ce/afx/c_edit.h"
+#include "ce/afx/c_menu.h"
+#include "ce/afx/c_message_map.h"
+#include "ce/afx/c_static.h"
+#include "ce/afx/c_string.h"
+#include "ce/afx/c_win_app.h"
+#include "ce/afx/c_wnd.h"

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "ce/kernel.h"
+#include "common/device_fixture.h"
+#include "shell/clock_restore.h"
+
+namespace {
+
+struct BehindCase {
+  WORD year, month;
+  bool behind;
+};
+
+TEST(ClockIsBehind, OnlyAnEarlierMonthCounts) {
+  const SYSTEMTIME saved = {2024, 12, 2, 24, 18, 30, 0, 0};
+  const BehindCase cases[] = {
+      {2025, 1, false}, {2024, 12, false}, {2024, 11, true}, {2023, 12, true}, {2023, 1, true}, {2003, 6, true},
+      {2026, 12, false},
+  };
+  for (const auto& c : cases) {
+    const SYSTEMTIME now = {c.year, c.month, 0, 28, 23, 59, 59, 0};
+    EXPECT_EQ(ClockIsBehind(now, saved), c.behind) << c.year << "/" << c.month;
+  }
+  const SYSTEMTIME sameMonthEarlierDay = {2024, 12, 0, 1, 0, 0, 0, 0};
+  EXPECT_FALSE(ClockIsBehind(sameMonthEarlierDay, saved));
+}
+
+class ClockRestoreTest : public ktest::KestrumDeviceFixture {
+ protected:
+  void SetUp() override {
+    KestrumDeviceFixture::SetUp();
+    kernel().set_utc_offset_minutes(60);
+  }
+  void set_clock(const SYSTEMTIME& utc) {
+    outside([&] { ASSERT_TRUE(SetSystemTime(&utc)); });
+  }
+  SYSTEMTIME clock() {
+    SYSTEMTIME t{};
+    outside([&] { GetSystemTime(&t); });
+    return t;
+  }
+  ClockRestore restore(const ConfigRecord& config, const ResetBlock& block) {
+    ClockRestore r;
+    run_on_device([&] { r = RestoreClockAfterReset(config, block); });
+    return r;
+  }
+};
+
+TEST_F(ClockRestoreTest, AClockBehindTheLastSaveIsPutBackAndTheUserToldTheLocalTime) {
+  set_clock({2003, 1, 3, 1, 12, 0, 0, 0});  // where a hard reset leaves it
+  ConfigRecord config;
+  ResetBlock block;
+  block.lastTime = {2024, 12, 2, 24, 18, 30, 5, 0};
+  const ClockRestore r = restore(config, block);
+  EXPECT_TRUE(r.attempted);
+  EXPECT_TRUE(r.set);
+  EXPECT_EQ(kp::text::to_utf8(r.message), "Date Seted to Last Time Reset.\n12/24/2024 19:30:05");
+  const SYSTEMTIME now = clock();
+  EXPECT_EQ(now.wYear, 2024);
+  EXPECT_EQ(now.wMonth, 12);
+  EXPECT_EQ(now.wDay, 24);
+  EXPECT_EQ(now.wHour, 18);
+  EXPECT_EQ(now.wMinute, 30);
+}
+
+TEST_F(ClockRestoreTest, NothingHappensWhenRestoringIsOffOrTheClockIsNotBehind) {
+  ResetBlock block;
+  block.lastTime = {2024, 12, 2, 24, 18, 30, 5, 0};
+  struct Case {
+    const char* name;
+    LONG restoreOn;
+    SYSTEMTIME now;
+  };
+  const Case cases[] = {
+      {"off", 0, {2003, 1, 3, 1, 12, 0, 0, 0}},
+      {"same month", 1, {2024, 12, 0, 1, 12, 0, 0, 0}},
+      {"later", 1, {2025, 1, 3, 1, 12, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_clock(c.now);
+    ConfigRecord config;
+    config.restoreTimeAfterReset = c.restoreOn;
+    const ClockRestore r = restore(config, block);
+    EXPECT_FALSE(r.attempted);
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_EQ(clock().wYear, c.now.wYear);
+  }
+}
+
+TEST_F(ClockRestoreTest, AnUnusableSavedTimeIsReportedAndTheClockKept) {
+  set_clock({2003, 1, 3, 1, 12, 0, 0, 0});
+  ConfigRecord config;
+  ResetBlock block;
+  block.lastTime = {2024, 13, 0, 40, 25, 61, 0, 0};
+  const ClockRestore r = restore(config, block);
+  EXPECT_TRUE(r.attempted);
+  EXPECT_FALSE(r.set);
+  EXPECT_EQ(kp::text::to_utf8(r.message), "Date Not Set to Last Time Reset");
+  EXPECT_EQ(clock().wYear, 2003);
+}
+
+}  // namespace
