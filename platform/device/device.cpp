@@ -39,11 +39,6 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   power_ = std::make_unique<power::PowerManager>(*kernel_, *system_, shell_->executor(), battery_.get(), storage_.get(),
                                                  registry_.get(), options_.power);
   card_autorun_ = std::make_unique<power::CardAutorun>(*kernel_, *system_, *storage_);
-  // The device's own programs, in \Windows of a new image and after every
-  // hard reset; their icons for the shell's file information.
-  kernel_->with_baton([this] { rom::attach_rom(*kernel_, *storage_); });
-  shell_->icons().add_program_icon_source(
-      [this](std::u16string_view path) { return rom::make_icon_object(rom::rom_file_icon(*storage_, path)); });
   power_->add_reset_hook([this](bool) { shell_->reset(); });
   // The device's own programs, installed into a fresh object store and again
   // after every hard reset; their icons and the system image lists follow
