@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/text.h"
+#include "ce/aygshell.h"
+#include "ce/power.h"
 #include "ce/user.h"
 #include "gdi/icon.h"
 #include "gdi/surface.h"
@@ -148,8 +150,10 @@ std::string_view program_picture(std::u16string_view program_or_path) {
 void register_rom(kernel::Kernel& kernel) {
   for (const ProgramInfo& p : kPrograms) kernel.add_rom_program(std::u16string(p.name), p.entry);
   kernel.add_rom_library(u"cplmain.cpl", {{u"CPlApplet", reinterpret_cast<FARPROC>(&cplmain_applet_proc)}});
-  kernel.add_rom_library(u"coredll.dll", {{u"UnregisterFunc1", reinterpret_cast<FARPROC>(&UnregisterFunc1)}});
-  kernel.add_rom_library(u"aygshell.dll", {});
+  kernel.add_rom_library(u"coredll.dll", {{u"UnregisterFunc1", reinterpret_cast<FARPROC>(&UnregisterFunc1)},
+                                          {u"SetSystemPowerState", reinterpret_cast<FARPROC>(&SetSystemPowerState)}});
+  kernel.add_rom_library(u"aygshell.dll", {{u"ExitWindowsEx", reinterpret_cast<FARPROC>(&ExitWindowsEx)},
+                                           {u"SHSipPreference", reinterpret_cast<FARPROC>(&SHSipPreference)}});
 }
 
 DWORD install_rom(storage::Storage& storage) {

@@ -15,13 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Bench : ktest::DeviceFixture {
-  Bench() {
-    SetUp();
-    outside([&] {
-      kp::rom::register_rom(kernel());
-      kp::rom::install_rom(device().storage());
-    });
-  }
+  Bench() { SetUp(); }
   void TestBody() override {}
   void compose() {
     outside([&] { device().user().screen(); });

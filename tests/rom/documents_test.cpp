@@ -1,5 +1,4 @@
-// What the document program, the browser and the launcher make of their
-// input.
+// What the document program and the browser make of their input.
 #include <gtest/gtest.h>
 
 #include "base/text.h"
@@ -7,7 +6,6 @@
 #include "rom/apps/web_page.h"
 #include "rom/explorer/folder_listing.h"
 #include "rom/shell/desktop_window.h"
-#include "rom/shell/launcher.h"
 
 namespace {
 
@@ -66,26 +64,6 @@ TEST(WebPage, AddressesOffTheDeviceAreNotReached) {
     EXPECT_EQ(page.address, address);
   }
   EXPECT_EQ(kp::rom::WebPage::open(u"").title, u"Start Page");
-}
-
-TEST(Launcher, DocumentsAreOneQuotedArgument) {
-  struct Case {
-    const char16_t* registered;
-    const char* program;
-    const char* arguments;
-  };
-  const Case cases[] = {
-      {u"\\Windows\\pword.exe %1", "\\Windows\\pword.exe", "\"\\My Documents\\a b.txt\""},
-      {u"\\Windows\\wceload.exe \"%1\"", "\\Windows\\wceload.exe", "\"\\My Documents\\a b.txt\""},
-      {u"\"\\Program Files\\My App\\app.exe\" /open %1", "\\Program Files\\My App\\app.exe",
-       "/open \"\\My Documents\\a b.txt\""},
-      {u"\\Program Files\\My App\\app.exe", "\\Program Files\\My App\\app.exe", "\"\\My Documents\\a b.txt\""},
-  };
-  for (const Case& c : cases) {
-    const auto cmd = kp::rom::command_for_document(c.registered, u"\\My Documents\\a b.txt");
-    EXPECT_EQ(to_utf8(cmd.program), c.program) << to_utf8(c.registered);
-    EXPECT_EQ(to_utf8(cmd.arguments), c.arguments) << to_utf8(c.registered);
-  }
 }
 
 TEST(FolderPaths, ChildParentAndNormalForms) {

@@ -1,5 +1,5 @@
-// A simulated device with the ROM registered and installed, and the
-// outside's view of its windows.
+// A simulated device with its ROM, not booted, and the outside's view of
+// its windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,12 +16,10 @@ namespace romtest {
 
 class RomFixture : public ktest::DeviceFixture {
  public:
+  // The device attaches the ROM itself; the programs are not started.
   void SetUp() override {
     DeviceFixture::SetUp();
-    outside([&] {
-      kp::rom::register_rom(kernel());
-      ASSERT_EQ(kp::rom::install_rom(device().storage()), 0u);
-    });
+    outside([&] { ASSERT_TRUE(kp::rom::rom_installed(device().storage())); });
   }
 
   kp::user::WindowManager& wm() { return device().user(); }

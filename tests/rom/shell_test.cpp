@@ -1,6 +1,7 @@
 // The standard shell: hardware buttons, the start menu, the task bar.
 #include <gtest/gtest.h>
 
+#include "ce/aygshell.h"
 #include "ce/kernel.h"
 #include "ce/user.h"
 #include "rom/shell/start_menu_window.h"
@@ -196,6 +197,42 @@ TEST_F(TurnedDisplay, TheShellAndProgramsFollowTheScreen) {
   HWND equals = child_by_text(find(u"Calculator", u"Calculator"), u"=");
   EXPECT_GT(info(equals)->rect.right, 240);
   EXPECT_LE(info(equals)->rect.bottom, 240 - 26);
+}
+
+}  // namespace
+
+namespace {
+
+class ShellFullScreen : public romtest::RomFixture {};
+
+TEST_F(ShellFullScreen, TheStartIconGoesWhenAProgramAsks) {
+  using namespace std::chrono_literals;
+  run(kp::rom::kShellPath);
+  HWND bar = find(u"HHTaskBar", u"");
+  HWND start_button = control(bar, kp::rom::TaskBarWindow::kStartId);
+  DWORD state = SHFS_HIDESTARTICON;
+  add_program(u"kiosk", [&](const std::u16string&) {
+    static const WNDCLASSW wc = [] {
+      WNDCLASSW c{};
+      c.lpfnWndProc = DefWindowProcW;
+      c.lpszClassName = u"KioskWnd";
+      return c;
+    }();
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"KioskWnd", u"Kiosk", WS_VISIBLE, 0, 26, 240, 294, nullptr, nullptr, nullptr, nullptr);
+    SHFullScreen(w, state);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+  });
+  run(u"\\Windows\\kiosk.exe");
+  advance(1s);
+  EXPECT_FALSE(info(start_button)->visible);
+  EXPECT_FALSE(tap(start_button));
+  state = SHFS_SHOWSTARTICON;
+  run(u"\\Windows\\kiosk.exe");
+  advance(1s);
+  EXPECT_TRUE(info(start_button)->visible);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "rom/shell/sip_button_window.h"
 
+#include "ce/aygshell.h"
 #include "rom/rom_catalog.h"
 #include "rom/ui/ui_support.h"
 
@@ -22,6 +23,14 @@ LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_SETTINGCHANGE:
       place();
       return 0;
+    case WM_LBUTTONUP: {
+      SIPINFO sip{};
+      sip.cbSize = SIPINFO_DEVICE_SIZE;
+      const bool shown = SipGetInfo(&sip) && (sip.fdwFlags & SIPF_ON);
+      SipShowIM(shown ? SIPF_OFF : SIPF_ON);
+      invalidate();
+      return 0;
+    }
     case WM_CLOSE:
       return 0;
     default:
@@ -30,7 +39,10 @@ LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 void SipButtonWindow::on_paint(HDC dc, const RECT& client) {
-  HBRUSH bar = CreateSolidBrush(RGB(20, 50, 120));
+  SIPINFO sip{};
+  sip.cbSize = SIPINFO_DEVICE_SIZE;
+  const bool shown = SipGetInfo(&sip) && (sip.fdwFlags & SIPF_ON);
+  HBRUSH bar = CreateSolidBrush(shown ? RGB(60, 100, 190) : RGB(20, 50, 120));
   FillRect(dc, &client, bar);
   DeleteObject(bar);
   if (HICON icon = painted_hicon("keyboard"))

@@ -1,5 +1,5 @@
 // The input-panel button, a small window titled "MS_SIPBUTTON" in the
-// bottom bar, where programs and the shell services look for it.
+// bottom bar: a tap shows or hides the input panel.
 #pragma once
 
 #include "rom/ui/rom_window.h"

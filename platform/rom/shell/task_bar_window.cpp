@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "ce/kernel.h"
 #include "ce/power.h"
+#include "kernel/kernel.h"
+#include "pocketpc/shell_services.h"
 #include "rom/rom_catalog.h"
 #include "rom/shell/hot_keys.h"
 #include "rom/shell/launcher.h"
@@ -76,6 +78,13 @@ void TaskBarWindow::register_hot_keys() {
 
 void TaskBarWindow::refresh() {
   register_hot_keys();
+  // A full-screen program may have asked for the start icon to go.
+  const auto* services = kernel::current_kernel().find_service<pocketpc::ShellServices>();
+  const bool start_shown = !services || !services->start_icon_hidden();
+  if ((IsWindowVisible(start_.hwnd()) != FALSE) != start_shown) {
+    ShowWindow(start_.hwnd(), start_shown ? SW_SHOWNA : SW_HIDE);
+    if (!start_shown) menu_.close();
+  }
   HWND front = GetForegroundWindow();
   std::u16string title;
   if (front && front != hwnd() && front != menu_.hwnd()) title = window_text(front);
