@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ce/afx/c_button.h"
+#include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_data_exchange.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/afx/c_edit.h"
