@@ -1,6 +1,8 @@
 #include "shell/launcher_dlg.h"
 
 #include "admin/exit_command.h"
+#include "ce/afx/c_data_exchange.h"
+#include "ce/afx/c_win_app.h"
 #include "ce/kernel.h"
 #include "ce/storage.h"
 #include "common/device_identity.h"
@@ -130,10 +132,10 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_slotAssignMode = FALSE;
   m_killArmed = FALSE;
   if (HWND explorer = FindWindowW(nullptr, u"File Explorer")) {
-    SetForegroundWindow(explorer);
+    ::SetForegroundWindow(explorer);
     PostMessageW(explorer, WM_CLOSE, 0, 0);
   }
-  SetForegroundWindow(m_hWnd);
+  ::SetForegroundWindow(m_hWnd);
   SetTimer(TIMER_HEARTBEAT, kHeartbeatMs, nullptr);
   SetTimer(TIMER_UPDATE_CHECK, kUpdateCheckMs, nullptr);
   m_landscape = FALSE;
@@ -207,4 +209,4 @@ void CLauncherDlg::StretchToScreen() {
   MoveWindow(rect.left, rect.top, width - rect.left, height - rect.top, TRUE);
 }
 
-void CLauncherDlg::ShowMessage(const std::u16string& text) { MessageBoxW(m_hWnd, text.c_str(), u"Kestrum", MB_OK); }
+void CLauncherDlg::ShowMessage(const std::u16string& text) { MessageBox(text.c_str(), u"Kestrum", MB_OK); }

@@ -11,6 +11,7 @@
 
 #include "ce/afx/c_button.h"
 #include "ce/afx/c_dialog.h"
+#include "ce/kernel.h"
 #include "common/config_record.h"
 #include "common/reset_block.h"
 #include "shell/document_programs.h"

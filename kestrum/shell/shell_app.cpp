@@ -1,5 +1,6 @@
 #include "shell/shell_app.h"
 
+#include "resources/launcher_resources.h"
 #include "resources/resource_ids.h"
 #include "shell/launcher_dlg.h"
 
@@ -17,3 +18,4 @@ BOOL CShellApp::InitInstance() {
 }
 
 DEVICE_APPLICATION(CShellApp)
+DEVICE_MODULE_RESOURCES(LauncherResources())

@@ -32,9 +32,16 @@ class LauncherFixture : public KestrumDeviceFixture {
       device().storage().make_directories(u"\\Windows\\StartUp");
       device().storage().make_directories(u"\\Windows\\Start Menu\\Programs");
     });
+    // The device's system library, through which the shell takes the
+    // hardware keys from the standard shell.
+    if (!kernel().find_rom_library(u"coredll.dll"))
+      kernel().add_rom_library(u"coredll.dll", {{u"UnregisterFunc1", reinterpret_cast<FARPROC>(&UnregisterFunc1)}});
     install_module("Kestrum.exe", program);
     AddStandInBar(*this, barPath, standIns);
     BootWithStandInShell(*this, standIns);
+    // A device that has been reset a few times since its last hard reset
+    // (a count of 1 would make every start of the shell a hard reset's).
+    set_boot_count(7);
   }
 
   void set_utc(const SYSTEMTIME& utc) {
@@ -46,11 +53,12 @@ class LauncherFixture : public KestrumDeviceFixture {
     return t;
   }
 
-  // Starts a shell and lets the device run until everything waits.
+  // Starts a shell and lets the device run for a second, long enough for
+  // the bar it starts to settle.
   std::shared_ptr<kp::kernel::Process> start_shell(const std::u16string& path) {
     auto started = start(path);
     EXPECT_TRUE(started.process) << started.detail;
-    idle();
+    advance(std::chrono::seconds(1));
     return started.process;
   }
   std::shared_ptr<kp::kernel::Process> start_shell() { return start_shell(program); }

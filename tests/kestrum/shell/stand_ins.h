@@ -79,8 +79,9 @@ inline int StandInLoop() {
   return 0;
 }
 
-// A bar: a window titled "Taskrail" along the top of the screen. Installed
-// as `devicePath` (the installed bar, \<root>\kvo\Taskrail.exe).
+// A bar: a window titled "Taskrail" along the top of the screen, which takes
+// the foreground at its start and then hides until it is needed, as the
+// real bar does. Installed as `devicePath` (\<root>\kvo\Taskrail.exe).
 inline void AddStandInBar(KestrumDeviceFixture& f, const std::u16string& devicePath, StandInLog& log) {
   f.add_program(u"standinbar", [&log](const std::u16string&) {
     // One bar at a time, as the real bar keeps it.
@@ -90,7 +91,9 @@ inline void AddStandInBar(KestrumDeviceFixture& f, const std::u16string& deviceP
       return 0;
     }
     ++log.barStarts;
-    StandInWindow(u"StandInBar", u"Taskrail", {0, 0, 240, 26}, &log);
+    HWND bar = StandInWindow(u"StandInBar", u"Taskrail", {0, 0, 240, 26}, &log);
+    SetForegroundWindow(bar);
+    ShowWindow(bar, SW_HIDE);
     return StandInLoop();
   });
   f.write(devicePath, std::string(kp::kernel::kRomStubMagic) + "standinbar\n");
