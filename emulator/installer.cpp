@@ -50,7 +50,10 @@ Reply Installer::install(DeviceSession& session, const std::filesystem::path& so
   for (const char* name : kPrograms) files.emplace_back(source / name, folder + u"\\" + text::from_utf8(name));
   std::error_code ec;
   const auto others = source / "kvo";
-  if (std::filesystem::is_directory(others, ec)) {
+  // Without a kvo/ folder there are no other files; only reading one can fail.
+  const bool has_others = std::filesystem::is_directory(others, ec);
+  ec.clear();
+  if (has_others) {
     for (auto it = std::filesystem::recursive_directory_iterator(others, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;

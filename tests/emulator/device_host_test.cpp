@@ -408,6 +408,14 @@ TEST_F(HostFixture, TheCardComesAndGoesWithItsFiles) {
   EXPECT_EQ(ask({"card", "out"}).status, 2);
 }
 
+TEST_F(InstallFixture, TheOtherFilesAreOptional) {
+  std::filesystem::remove_all(source / "kvo");
+  Reply r = ask({"install", "--from", source.string()});
+  ASSERT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
+  EXPECT_EQ(ask({"ls", "\\Storage Card\\kvo\\*.exe"}).out.find("uninstall.exe") != std::string::npos, true);
+}
+
 TEST_F(InstallFixture, RefusesWhatCannotWork) {
   std::filesystem::remove(source / "Taskrail.exe");
   Reply r = ask({"install", "--from", source.string()});
