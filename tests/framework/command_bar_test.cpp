@@ -142,4 +142,57 @@ TEST_F(CommandBarTest, TheBarIsClearedForAnotherToolbarAndBuiltAgain) {
   EXPECT_EQ(commands, (std::vector<UINT>{32811, kSave, 32773}));
 }
 
+// A dialog uses the bar the framework gave it: a file chooser loads its
+// toolbar there, a strip at the top of the screen hides it.
+class CChooser : public CDialog {
+ public:
+  explicit CChooser(bool hide) : CDialog(102u), hide_(hide) {}
+  BOOL loaded = FALSE;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (hide_)
+      m_pWndEmptyCB->ShowWindow(SW_HIDE);
+    else
+      loaded = m_pWndEmptyCB->LoadToolBar(165);
+    return TRUE;
+  }
+
+ private:
+  bool hide_;
+};
+
+class DialogBarTest : public ctest::ControlsFixture {};
+
+TEST_F(DialogBarTest, ADialogFillsOrHidesTheBarTheFrameworkGaveIt) {
+  for (bool hide : {false, true}) {
+    SCOPED_TRACE(hide);
+    make_device();
+    BOOL loaded = FALSE;
+    add_program(u"chooser", [&](const std::u16string&) {
+      use_resources(kTable);
+      CChooser dlg(hide);
+      dlg.DoModal();
+      loaded = dlg.loaded;
+      return 0;
+    });
+    start(u"chooser");
+    idle();
+    HWND bar = nullptr;
+    std::size_t count = 0;
+    outside([&] {
+      bar = wm().find_window(WC_MENUBARW, u"");
+      count = basic_controls().menu_bars().buttons(bar).size();
+    });
+    ASSERT_TRUE(bar);
+    auto i = info(bar);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->visible, !hide);
+    EXPECT_EQ(count, hide ? 0u : 2u);
+    press(VK_ESCAPE);
+    EXPECT_EQ(loaded, hide ? FALSE : TRUE);
+  }
+}
+
 }  // namespace
