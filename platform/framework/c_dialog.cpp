@@ -96,9 +96,9 @@ void CDialog::go_full_screen() {
 
 BOOL CDialog::OnInitDialog() {
   if (!(GetStyle() & WS_CHILD)) {
-    HWND bar = SHFindMenuBar(m_hWnd);
-    if (!bar) bar = kp::controls::room().menu_bars().create(m_hWnd, 0);
-    m_pWndEmptyCB = FromHandle(bar);
+    if (!empty_bar_) empty_bar_ = std::make_unique<CCeCommandBar>();
+    if (!empty_bar_->m_hWnd) empty_bar_->Create(this);
+    m_pWndEmptyCB = empty_bar_.get();
     if (m_bFullScreen) go_full_screen();
   }
   UpdateData(FALSE);

@@ -2,13 +2,11 @@
 // pictures from PNG bytes, the system's icons.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "controls_fixture.h"
+#include "embedded/green_png.h"
 #include "gdi/gdi.h"
-#include "gdi/png_codec.h"
 #include "gdi/surface.h"
 
 namespace {
@@ -26,18 +24,11 @@ class ResourcesTest : public ctest::ControlsFixture {
  protected:
   void SetUp() override {
     ControlsFixture::SetUp();
-    // A PNG made here, embedded as a program would embed its file.
-    kp::gdi::Surface green(20, 20);
-    green.fill(kp::gdi::premultiply(0xFF00FF00u));
-    const auto file = dir_.path() / "green.png";
-    ASSERT_TRUE(kp::gdi::png::write_opaque(green, file));
-    std::ifstream in(file, std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), {});
-    broken = png;
-    broken.resize(broken.size() / 2);
+    // The PNG file embedded at build time; half of it is broken.
+    broken.assign(green_png, green_png + sizeof green_png / 2);
     icon_images[0] = kp::res::argb_image(16, 16, kRed16.data());
     icon_images[1] = kp::res::argb_image(32, 32, kBlue32.data());
-    png_images[0] = kp::res::Image{0, 0, nullptr, png.data(), png.size()};
+    png_images[0] = kp::res::png_image(green_png);
     broken_images[0] = kp::res::Image{0, 0, nullptr, broken.data(), broken.size()};
     icons[0] = {128, icon_images};
     icons[1] = {129, png_images};
@@ -68,7 +59,7 @@ class ResourcesTest : public ctest::ControlsFixture {
     return icon && !icon->images().empty() ? icon->images().front()->pixel(2, 2) : 0;
   }
 
-  std::vector<unsigned char> png, broken;
+  std::vector<unsigned char> broken;
   kp::res::Image icon_images[2], png_images[1], broken_images[1];
   kp::res::Icon icons[3];
   kp::res::Bitmap bitmaps[1];

@@ -6,10 +6,14 @@
 // and its menu bar at the bottom, with the "ok" button in its caption. The
 // flag is m_bFullScreen (set at construction); a dialog that clears it
 // before the base OnInitDialog runs keeps its template's size and place.
-// Every top-level dialog gets an empty menu bar (m_pWndEmptyCB) unless it
-// makes its own command bar.
+// Every top-level dialog gets an empty menu bar, m_pWndEmptyCB, which it may
+// fill (LoadToolBar...) or hide; a command bar the dialog makes itself
+// takes its place.
 #pragma once
 
+#include <memory>
+
+#include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_wnd.h"
 
 class CDialog : public CWnd {
@@ -37,7 +41,7 @@ class CDialog : public CWnd {
   DWORD GetDefID() const;
 
   BOOL m_bFullScreen = TRUE;
-  CWnd* m_pWndEmptyCB = nullptr;
+  CCeCommandBar* m_pWndEmptyCB = nullptr;
 
  protected:
   // UpdateData(TRUE), then EndDialog(IDOK) when it succeeded.
@@ -55,4 +59,5 @@ class CDialog : public CWnd {
 
  private:
   void go_full_screen();
+  std::unique_ptr<CCeCommandBar> empty_bar_;
 };
