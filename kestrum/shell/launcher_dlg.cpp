@@ -45,6 +45,7 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnSettingChange(this, &CLauncherDlg::OnSettingChange);
   map.OnClose(this, &CLauncherDlg::OnClose);
   map.OnPaint(this, &CLauncherDlg::OnPaint);
+  map.OnMessage(WM_FILECHANGEINFO, this, &CLauncherDlg::OnFileChangeInfo);
   // Taps on the battery and clock texts.
   map.OnCommand(IDC_BATTERY_TEXT, [] {});
   map.OnCommand(IDC_CLOCK_TEXT, [] {});
@@ -195,6 +196,15 @@ void CLauncherDlg::OnPaint() {
   HDC dc = ::BeginPaint(m_hWnd, &paint);
   PaintLauncherBackground(m_hWnd, dc, m_installRoot, m_landscape);
   ::EndPaint(m_hWnd, &paint);
+}
+
+// Every change on the device arrives here while the update watch is on. The
+// updater acts on the changes in its folders; each notification is handed
+// back to the shell services once read, or they would pile up for as long
+// as the shell runs.
+LRESULT CLauncherDlg::OnFileChangeInfo(WPARAM, LPARAM lparam) {
+  SHChangeNotifyFree(reinterpret_cast<FILECHANGENOTIFY*>(lparam));
+  return 0;
 }
 
 void CLauncherDlg::BuildMenuBar() { m_commandBar = CreateLauncherMenuBar(m_hWnd); }

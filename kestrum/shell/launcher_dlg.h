@@ -89,6 +89,7 @@ class CLauncherDlg : public CDialog {
   void OnSettingChange(UINT flags, LPCWSTR section);
   void OnClose();
   void OnPaint();
+  LRESULT OnFileChangeInfo(WPARAM wparam, LPARAM lparam);
 
  private:
   void BuildMenuBar();

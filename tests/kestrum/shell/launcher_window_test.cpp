@@ -90,6 +90,17 @@ TEST_F(LauncherWindowTest, TheBarIsToldWhetherTheShellIsInFront) {
   for (DWORD size : standIns.barSizes) EXPECT_EQ(size, 6u);
 }
 
+// The shell watches the device's files for arriving updates; the notices it
+// gets are handed back, however many come.
+TEST_F(LauncherWindowTest, FileChangeNoticesDoNotPileUp) {
+  start_shell();
+  for (int i = 0; i < 20; ++i) put(u"\\My Documents\\note" + kp::text::from_utf8(std::to_string(i)) + u".txt", "x");
+  idle();
+  std::size_t outstanding = 1;
+  outside([&] { outstanding = device().storage().notifier().outstanding(); });
+  EXPECT_EQ(outstanding, 0u);
+}
+
 TEST_F(LauncherWindowTest, TheMenuBarHoldsTheMenuWithoutHardwareButtonsAndSixToolbarButtons) {
   start_shell();
   const HWND shell = launcher();
