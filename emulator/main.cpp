@@ -1,11 +1,6 @@
-#include <cstdio>
-#include <cstring>
+#include "cli.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    std::puts("usage: kdevice COMMAND [ARGS]\n");
-    return argc < 2 ? 2 : 0;
-  }
-  std::fprintf(stderr, "kdevice: unknown command '%s'\n", argv[1]);
-  return 2;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  return kp::emulator::Cli(kp::emulator::CommandTable::standard()).run(words);
 }

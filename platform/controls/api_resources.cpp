@@ -64,12 +64,13 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
       return h;
     }
     if (fuLoad & LR_SHARED) return r.resources().shared_icon(hInst, *id);
-    const kp::res::Icon* icon = r.resources().icon(hInst, *id);
-    if (!icon) {
-      kp::kernel::set_last_error(ERROR_RESOURCE_NAME_NOT_FOUND);
+    const auto images = r.resources().icon_pixels(hInst, *id);
+    if (images.empty()) {
+      // A declared icon whose pictures do not decode is bad data, not a missing one.
+      kp::kernel::set_last_error(r.resources().icon(hInst, *id) ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
-    HICON h = r.resources().make_icon(*icon, cx, cy);
+    HICON h = r.resources().make_icon(images, cx, cy);
     if (!h) kp::kernel::set_last_error(ERROR_INVALID_DATA);
     return h;
   }

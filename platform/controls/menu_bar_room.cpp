@@ -132,6 +132,7 @@ int MenuBarRoom::add_bitmap(HWND bar, HINSTANCE instance, int bitmap_id, int cou
   if (cx <= 0) cx = s->image.cx;
   if (cy <= 0) cy = s->image.cy;
   if (count <= 0) count = pixels->width / std::max(1, cx);
+  s->image = SIZE{cx, cy};
   const int first = static_cast<int>(s->images.size());
   gdi::Gdi& g = wm_.gdi();
   for (int i = 0; i < count; ++i) {

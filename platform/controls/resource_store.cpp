@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 #include "gdi/gdi.h"
 #include "gdi/png_codec.h"
@@ -144,10 +146,26 @@ ResourceStore::Pixels ResourceStore::scaled(const Pixels& from, int cx, int cy) 
   return out;
 }
 
+std::vector<ResourceStore::Pixels> ResourceStore::icon_pixels(HINSTANCE instance, int id) const {
+  std::vector<Pixels> images;
+  if (const res::Icon* found = icon(instance, id)) {
+    for (const res::Image& image : found->images)
+      if (auto p = pixels_of(image)) images.push_back(std::move(*p));
+    return images;
+  }
+  if (icon_source_ && instance) images = icon_source_(instance, id);
+  return images;
+}
+
 HICON ResourceStore::make_icon(const res::Icon& icon, int cx, int cy) const {
   std::vector<Pixels> images;
   for (const res::Image& image : icon.images)
     if (auto p = pixels_of(image)) images.push_back(std::move(*p));
+  return make_icon(images, cx, cy);
+}
+
+HICON ResourceStore::make_icon(const std::vector<Pixels>& from, int cx, int cy) const {
+  std::vector<Pixels> images = from;
   if (images.empty()) return nullptr;
   if (cx > 0 || cy > 0) {
     if (cx <= 0) cx = cy;
@@ -170,6 +188,35 @@ HICON ResourceStore::make_icon(const res::Icon& icon, int cx, int cy) const {
   return h;
 }
 
+std::shared_ptr<gdi::Icon> ResourceStore::module_file_icon(std::u16string_view device_path, int id) const {
+  kernel::ExecutableStore* store = kernel_.store();
+  if (!store) return nullptr;
+  auto found = store->find_file(device_path);
+  if (!found) return nullptr;
+  std::ifstream in(found->host, std::ios::binary);
+  char magic[4] = {};
+  if (!in.read(magic, 4) || std::memcmp(magic, "\x7f" "ELF", 4) != 0) return nullptr;
+  const auto slash = found->device_path.find_last_of(u'\\');
+  auto loaded = kernel_.modules().load(
+      found->host, slash == std::u16string::npos ? found->device_path : found->device_path.substr(slash + 1));
+  if (!loaded.module) return nullptr;
+  std::vector<Pixels> images = icon_pixels(loaded.module->handle, id);
+  if (images.empty()) return nullptr;
+  std::stable_sort(images.begin(), images.end(),
+                   [](const Pixels& a, const Pixels& b) { return a.width * a.height > b.width * b.height; });
+  auto object = std::make_shared<gdi::Icon>();
+  for (const Pixels& p : images) {
+    auto surface = std::make_shared<gdi::Surface>(p.width, p.height);
+    surface->flush();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        surface->row(y)[x] = gdi::premultiply(p.argb[static_cast<std::size_t>(y) * p.width + x]);
+    surface->mark_dirty();
+    object->add_image(std::move(surface));
+  }
+  return object;
+}
+
 HBITMAP ResourceStore::make_bitmap(const res::Image& image, int cx, int cy) const {
   auto p = pixels_of(image);
   if (!p) return nullptr;
@@ -179,9 +226,9 @@ HBITMAP ResourceStore::make_bitmap(const res::Image& image, int cx, int cy) cons
 
 HICON ResourceStore::shared_icon(HINSTANCE instance, int id) {
   kernel::Process* self = kernel::current_process();
-  const res::Icon* found = icon(instance, id);
-  if (!found) return nullptr;
-  if (!self) return make_icon(*found, 0, 0);
+  const std::vector<Pixels> images = icon_pixels(instance, id);
+  if (images.empty()) return nullptr;
+  if (!self) return make_icon(images, 0, 0);
   auto& shared = self->local<SharedIcons>().icons;
   const auto key = std::make_pair(instance, id);
   if (auto it = shared.find(key); it != shared.end()) {
@@ -189,7 +236,7 @@ HICON ResourceStore::shared_icon(HINSTANCE instance, int id) {
     if (gdi_.icon(it->second)) return it->second;
     shared.erase(it);
   }
-  HICON h = make_icon(*found, 0, 0);
+  HICON h = make_icon(images, 0, 0);
   if (h) shared[key] = h;
   return h;
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/text.h"
+#include "rom/rom_catalog.h"
 
 namespace kp {
 
@@ -24,7 +25,17 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   network_ = std::make_unique<net::Network>(*kernel_);
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
-  controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
+  controls_ = std::make_unique<controls::CommonControls>(*kernel_, *user_, *gdi_);
+  basic_controls_ = std::make_unique<controls::Controls>(*kernel_, *user_, *gdi_);
+  // Toolbar and image-list bitmaps come from the programs' resources.
+  controls_->set_bitmap_loader([](HINSTANCE module, LPCWSTR name) { return LoadBitmapW(module, name); });
+  // The ROM's programs have their icons in the ROM rather than a table.
+  basic_controls_->resources().set_icon_source([](HINSTANCE module, int id) {
+    std::vector<controls::ResourceStore::Pixels> out;
+    for (const rom::IconImage& image : rom::rom_resource_icon(module, id))
+      out.push_back({image.size, image.size, std::vector<std::uint32_t>(image.argb.begin(), image.argb.end())});
+    return out;
+  });
   load_identity();
   kernel_->with_baton([this] { publish_identity(); });
   registry_->add_reset_hook([this] { publish_identity(); });
@@ -35,6 +46,10 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   power_ = std::make_unique<power::PowerManager>(*kernel_, *system_, shell_->executor(), battery_.get(), storage_.get(),
                                                  registry_.get(), options_.power);
   card_autorun_ = std::make_unique<power::CardAutorun>(*kernel_, *system_, *storage_);
+  // A program's file shows the program's own icon.
+  shell_->icons().add_program_icon_source([this](std::u16string_view path) {
+    return basic_controls_->resources().module_file_icon(path, kp::rom::kProgramIconId);
+  });
   power_->add_reset_hook([this](bool) { shell_->reset(); });
   // A suspended device shows a dark screen; the resume brings every window back.
   power_->add_suspend_hook([this](bool suspended) {
@@ -57,6 +72,7 @@ Device::~Device() {
   system_.reset();
   battery_.reset();
   network_.reset();
+  basic_controls_.reset();
   controls_.reset();
   user_.reset();
   gdi_.reset();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/commctrl_room.h"
 #include "controls/controls_room.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
@@ -47,10 +48,14 @@ class Device {
   net::Network& network() { return *network_; }
   power::Battery& battery() { return *battery_; }
   user::WindowManager& user() { return *user_; }
-  controls::Controls& controls() { return *controls_; }
+  controls::CommonControls& controls() { return *controls_; }
+  // Resources, dialogs, menus, the menu bar and the basic controls.
+  controls::Controls& basic_controls() { return *basic_controls_; }
   pocketpc::SystemProcess& system() { return *system_; }
   pocketpc::ShellServices& shell() { return *shell_; }
   power::PowerManager& power() { return *power_; }
+  // Card insertion and removal with the autorun program (baton holder).
+  power::CardAutorun& card() { return *card_autorun_; }
 
   // A stable identity of this device, kept in the image across resets.
   const std::u16string& device_id() const { return device_id_; }
@@ -86,7 +91,8 @@ class Device {
   std::unique_ptr<net::Network> network_;
   std::unique_ptr<power::Battery> battery_;
   std::unique_ptr<user::WindowManager> user_;
-  std::unique_ptr<controls::Controls> controls_;
+  std::unique_ptr<controls::CommonControls> controls_;
+  std::unique_ptr<controls::Controls> basic_controls_;
   std::unique_ptr<pocketpc::SystemProcess> system_;
   std::unique_ptr<pocketpc::ShellServices> shell_;
   std::unique_ptr<power::PowerManager> power_;

@@ -38,7 +38,12 @@ BOOL SHDoneButton(HWND hwndRequester, DWORD dwState) {
   DWORD next = style;
   if (dwState & (SHDB_SHOW | SHDB_SHOWCANCEL)) next |= WS_EX_CAPTIONOKBTN;
   if (dwState & SHDB_HIDE) next &= ~WS_EX_CAPTIONOKBTN;
-  if (next != style) SetWindowLongW(hwndRequester, GWL_EXSTYLE, static_cast<LONG_PTR>(next));
+  if (next != style) {
+    SetWindowLongW(hwndRequester, GWL_EXSTYLE, static_cast<LONG_PTR>(next));
+    // The caption is drawn again with or without its button.
+    SetWindowPos(hwndRequester, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   return TRUE;
 }
 

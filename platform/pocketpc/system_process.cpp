@@ -36,11 +36,6 @@ std::uint32_t SystemProcess::pid() const {
   return p ? p->id() : 0;
 }
 
-bool SystemProcess::on_service_thread() const {
-  kernel::Thread* t = kernel::current_thread();
-  return t && process_ && t->process() == process_.get() && t == process_->main_thread();
-}
-
 void SystemProcess::post(std::function<void()> job) {
   jobs_.push_back(std::move(job));
   ensure_running();

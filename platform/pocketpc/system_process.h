@@ -49,8 +49,6 @@ class SystemProcess {
   // The running service process, or null.
   kernel::Process* process() const;
   std::uint32_t pid() const;
-  // The caller is the service thread.
-  bool on_service_thread() const;
   std::size_t pending() const { return jobs_.size(); }
 
  private:

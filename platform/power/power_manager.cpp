@@ -50,12 +50,14 @@ void PowerManager::run_reset(ResetKind kind) {
   end_other_processes();
   for (auto& hook : reset_hooks_) hook(hard);
   if (hard) {
-    if (storage_) storage_->reset_object_store();
+    // The clock first, so that the ROM's files carry its date; the registry
+    // before the object store, whose ROM hooks may write to it.
+    kernel_.set_wall_ticks(settings_.rom_date_ticks);
     if (registry_) {
       registry_->reset_to_defaults();
       registry_->set_dword(u"HKEY_LOCAL_MACHINE\\Comm", u"BootCount", 0);
     }
-    kernel_.set_wall_ticks(settings_.rom_date_ticks);
+    if (storage_) storage_->reset_object_store();
   }
   reset_pending_ = false;
   run_boot();
@@ -65,11 +67,14 @@ void PowerManager::end_other_processes() {
   kernel::Process* self = system_.process();
   kernel::Thread* me = kernel::current_thread();
   for (;;) {
+    // The processes are kept alive while this thread is registered with them.
+    std::vector<std::shared_ptr<kernel::Process>> keep;
     std::vector<kernel::Waitable*> ending;
     for (auto& p : kernel_.processes()) {
       if (p.get() == self || p->ended()) continue;
       kernel_.terminate_process(*p, ERROR_PROCESS_ABORTED);
       ending.push_back(p.get());
+      keep.push_back(p);
     }
     if (ending.empty()) return;
     // A process's clean-up may start another; the loop ends that one too.

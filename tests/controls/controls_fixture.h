@@ -15,7 +15,7 @@ namespace ctest {
 class ControlsFixture : public ktest::DeviceFixture {
  public:
   kp::user::WindowManager& wm() { return device().user(); }
-  kp::controls::Controls& controls() { return device().controls(); }
+  kp::controls::Controls& basic_controls() { return device().basic_controls(); }
 
   HWND window(std::u16string_view title) {
     HWND h = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/aygshell.h"
 #include "ce/framework.h"
 #include "ce/menubar.h"
 #include "controls/controls_fixture.h"
@@ -310,6 +311,28 @@ TEST_F(DialogFrameworkTest, AFullScreenDialogFillsTheScreenBetweenTheBars) {
   tap_at(240 - 10, 26 + 13);
   EXPECT_EQ(result, IDOK);
   EXPECT_FALSE(info(bar));
+}
+
+TEST_F(DialogFrameworkTest, TheDoneButtonHiddenIsNeitherDrawnNorTapped) {
+  run([](CFormDlg& d) { d.full_screen = true; });
+  // Drawn: the button's frame in the caption's text colour.
+  auto ok_drawn = [&] {
+    std::uint32_t frame = 0;
+    outside([&] { frame = wm().pixel(240 - 1 - 28 + 3, 26 + 13); });
+    return frame == 0xFFFFFFFFu;
+  };
+  EXPECT_TRUE(ok_drawn());
+  add_program(u"hider", [&](const std::u16string&) {
+    SHDoneButton(FindWindowW(nullptr, u"Form"), SHDB_HIDE);
+    return 0;
+  });
+  start(u"hider");
+  idle();
+  EXPECT_FALSE(ok_drawn());
+  tap_at(240 - 10, 26 + 13);
+  EXPECT_EQ(result, -2);
+  press(VK_ESCAPE);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(DialogFrameworkTest, AClearedFullScreenFlagKeepsTheTemplateSize) {

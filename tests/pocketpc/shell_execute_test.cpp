@@ -188,3 +188,37 @@ TEST(ShellCommands, ExpandingAndSplitting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellExecuteTest, ShortcutsMadeAndReadBack) {
+  BOOL made = FALSE, again = TRUE, read = FALSE, small = TRUE, plain = FALSE;
+  WCHAR target[MAX_PATH] = {};
+  WCHAR tiny[8] = {};
+  WCHAR plain_target[MAX_PATH] = {};
+  on_app([&] {
+    WCHAR path[] = u"\\Windows\\Tool.lnk";
+    WCHAR with_args[] = u"\"\\Program Files\\My Tool\\tool.exe\" -x";
+    made = SHCreateShortcut(path, with_args);
+    again = SHCreateShortcut(path, with_args);
+    read = SHGetShortcutTarget(path, target, MAX_PATH);
+    small = SHGetShortcutTarget(path, tiny, 8);
+    WCHAR plain_path[] = u"\\Windows\\Plain.lnk";
+    WCHAR blank_path[] = u"\\Program Files\\My Tool\\tool.exe";
+    SHCreateShortcut(plain_path, blank_path);
+    plain = SHGetShortcutTarget(plain_path, plain_target, MAX_PATH);
+  });
+  EXPECT_TRUE(made);
+  EXPECT_FALSE(again);  // it exists already
+  ASSERT_TRUE(read);
+  EXPECT_EQ(kp::text::to_utf8(target), "\"\\Program Files\\My Tool\\tool.exe\" -x");
+  EXPECT_FALSE(small);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(kp::text::to_utf8(plain_target), "\"\\Program Files\\My Tool\\tool.exe\"");
+  std::optional<std::string> bytes;
+  outside([&] { bytes = device().storage().read_file(u"\\Windows\\Tool.lnk"); });
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, "36#\"\\Program Files\\My Tool\\tool.exe\" -x");
+}
+
+}  // namespace

@@ -145,10 +145,18 @@ TEST_F(ResetTest, HardResetRestoresTheRomButKeepsTheCardAndRunsItsStartUpList) {
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(boot_count(), 2u);
 
+  // The ROM's own settings, written while it puts its files back, stay.
+  outside([&] {
+    device().storage().add_reset_hook(
+        [this] { device().registry().set_dword(u"HKLM\\Software\\Apps\\Rom", u"Instl", 1); });
+  });
   device().reset_hard();
   idle();
   EXPECT_EQ(boot_count(), 1u);
   EXPECT_EQ(order, (std::vector<std::string>{"first -a", "second"}));
+  std::optional<DWORD> rom_value;
+  outside([&] { rom_value = device().registry().dword(u"HKLM\\Software\\Apps\\Rom", u"Instl"); });
+  EXPECT_EQ(rom_value, 1u);
   EXPECT_FALSE(exists(u"\\My Documents\\gone.txt"));
   EXPECT_TRUE(exists(u"\\Storage Card\\data.txt"));
   EXPECT_TRUE(exists(u"\\Windows\\stdshell.exe"));  // the ROM put it back
@@ -212,6 +220,61 @@ TEST_F(ResetTest, ResetWhileSuspendedWakesTheDevice) {
   idle();
   EXPECT_FALSE(device().power().suspended());
   EXPECT_EQ(boot_count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell the boot starts keeps the hardware keys for its programs until
+// another program takes a key away with UnregisterFunc1.
+TEST_F(ResetTest, TheBootedShellsHotKeysStartProgramsUntilAProgramTakesThem) {
+  int calcs = 0, taken = 0;
+  add_rom_program(u"calc", [&](const std::u16string&) {
+    ++calcs;
+    return 0;
+  });
+  add_rom_program(u"keyshell", [&](const std::u16string&) {
+    for (UINT vk = 0xC1; vk <= 0xC4; ++vk) RegisterHotKey(nullptr, static_cast<int>(vk), MOD_WIN, vk);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0))
+      if (m.message == WM_HOTKEY && m.wParam == 0xC1) CreateProcessW(u"calc", nullptr, nullptr, nullptr, FALSE, 0,
+                                                                      nullptr, nullptr, nullptr, nullptr);
+    return 0;
+  });
+  add_rom_program(u"kiosk", [&](const std::u16string&) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Kiosk";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"Kiosk", u"Kiosk", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    UnregisterFunc1(MOD_WIN, 0xC1);
+    RegisterHotKey(w, 0xC1, MOD_WIN, 0xC1);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+      if (m.message == WM_HOTKEY) ++taken;
+      DispatchMessageW(&m);
+    }
+    return 0;
+  });
+  outside([&] { device().power().set_boot_programs({u"\\Windows\\keyshell.exe"}); });
+  device().boot();
+  idle();
+  outside([&] { device().user().press_key(0xC1); });
+  idle();
+  EXPECT_EQ(calcs, 1);
+  ASSERT_TRUE(start(u"kiosk").process);
+  idle();
+  outside([&] { device().user().press_key(0xC1); });
+  idle();
+  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(taken, 1);
+  // After a reset the kiosk is gone and the shell has its keys again.
+  device().reset_soft();
+  idle();
+  outside([&] { device().user().press_key(0xC1); });
+  idle();
+  EXPECT_EQ(calcs, 2);
 }
 
 }  // namespace

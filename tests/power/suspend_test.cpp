@@ -2,6 +2,7 @@
 // dark, and the first battery reading after the resume is unknown.
 #include <gtest/gtest.h>
 
+#include "ce/aygshell.h"
 #include "ce/gdi.h"
 #include "ce/user.h"
 #include "power_fixture.h"
@@ -145,6 +146,56 @@ TEST_F(SuspendTest, TheScreenIsDarkWhileSuspended) {
   device().power_button();
   idle();
   EXPECT_EQ(pixel(), 0xFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// What each power call does besides resetting: suspend, nothing, or refuse.
+TEST_F(SuspendTest, PowerCallsThatSuspendOrRefuse) {
+  struct Case {
+    const char* name;
+    std::function<long()> call;
+    long result;
+    bool suspends;
+  };
+  const Case cases[] = {
+      {"SetSystemPowerState suspend", [] { return static_cast<long>(SetSystemPowerState(nullptr, POWER_STATE_SUSPEND, 0)); },
+       ERROR_SUCCESS, true},
+      {"SetSystemPowerState by name", [] { return static_cast<long>(SetSystemPowerState(u"Suspend", 0, 0)); },
+       ERROR_SUCCESS, true},
+      {"SetSystemPowerState on", [] { return static_cast<long>(SetSystemPowerState(nullptr, POWER_STATE_ON, 0)); },
+       ERROR_SUCCESS, false},
+      {"SetSystemPowerState nothing", [] { return static_cast<long>(SetSystemPowerState(nullptr, 0, 0)); },
+       ERROR_INVALID_PARAMETER, false},
+      {"SetSystemPowerState unknown name", [] { return static_cast<long>(SetSystemPowerState(u"sideways", 0, 0)); },
+       ERROR_INVALID_PARAMETER, false},
+      {"ExitWindowsEx power off", [] { return static_cast<long>(ExitWindowsEx(EWX_POWEROFF, 0)); }, TRUE, true},
+      {"ExitWindowsEx shut down", [] { return static_cast<long>(ExitWindowsEx(EWX_SHUTDOWN, 0)); }, FALSE, false},
+      {"KernelIoControl other code",
+       [] { return static_cast<long>(KernelIoControl(0x01010054, nullptr, 0, nullptr, 0, nullptr)); }, FALSE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    long result = -1;
+    bool suspended_in_call = false;
+    add_program(u"caller", [&](const std::u16string&) {
+      result = c.call();
+      return 0;
+    });
+    ASSERT_TRUE(start(u"caller").process);
+    idle();
+    suspended_in_call = device().power().suspended();
+    if (suspended_in_call) {
+      EXPECT_EQ(result, -1);  // the call returns after the resume
+      device().power_button();
+      idle();
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(suspended_in_call, c.suspends);
+    EXPECT_EQ(boot_count(), 0u);
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ struct String {
 };
 
 // --- Pictures: ARGB pixels (0xAARRGGBB, row by row) or the bytes of a PNG
-// file embedded at build time (kp_embed_files in cmake/EmbedFiles.cmake) ---
+// file embedded at build time (kp_embed_file in cmake/EmbedFiles.cmake) ---
 
 struct Image {
   int width = 0;

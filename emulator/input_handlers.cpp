@@ -1,0 +1,83 @@
+// tap, move, key, text.
+#include "base/text.h"
+#include "device_keys.h"
+#include "device_session.h"
+#include "handler_table.h"
+#include "words.h"
+
+namespace kp::emulator {
+
+namespace {
+
+// The point, or why it is not on the screen.
+std::optional<std::string> off_screen(DeviceSession& s, int x, int y, const std::string& command) {
+  int w = 0, h = 0;
+  s.on_device([&] {
+    w = s.device().user().screen_width();
+    h = s.device().user().screen_height();
+  });
+  if (x < 0 || y < 0 || x >= w || y >= h)
+    return command + ": " + std::to_string(x) + "," + std::to_string(y) + " is off the " + std::to_string(w) + " x " +
+           std::to_string(h) + " screen";
+  return std::nullopt;
+}
+
+Reply tap(DeviceSession& s, const Arguments& a, const std::string&) {
+  auto& wm = s.device().user();
+  if (auto title = a.value("--window")) {
+    const auto id = parse_int(*a.value("--control"));
+    std::string failure;
+    s.on_device([&] {
+      HWND w = wm.find_window(u"", text::from_utf8(*title));
+      if (!w) {
+        failure = "tap: no window titled '" + *title + "'";
+        return;
+      }
+      HWND c = wm.control(w, *id);
+      if (!c) {
+        failure = "tap: the window '" + *title + "' has no control " + std::to_string(*id);
+        return;
+      }
+      if (!wm.tap(c)) failure = "tap: control " + std::to_string(*id) + " of '" + *title + "' is not on the screen";
+    });
+    if (!failure.empty()) return Reply::fail(failure);
+    return Reply::ok();
+  }
+  const int x = *parse_int(a.at(0)), y = *parse_int(a.at(1));
+  if (auto e = off_screen(s, x, y, "tap")) return Reply::fail(*e);
+  s.on_device([&] {
+    wm.tap_down(x, y);
+    wm.tap_up(x, y);
+  });
+  return Reply::ok();
+}
+
+Reply move(DeviceSession& s, const Arguments& a, const std::string&) {
+  const int x = *parse_int(a.at(0)), y = *parse_int(a.at(1));
+  if (auto e = off_screen(s, x, y, "move")) return Reply::fail(*e);
+  s.on_device([&] { s.device().user().stylus_move(x, y); });
+  return Reply::ok();
+}
+
+Reply key(DeviceSession& s, const Arguments& a, const std::string&) {
+  const auto vk = *DeviceKeys::parse(a.at(0));
+  s.on_device([&] { s.device().user().press_key(vk); });
+  return Reply::ok();
+}
+
+Reply type(DeviceSession& s, const Arguments& a, const std::string&) {
+  const std::u16string chars = text::from_utf8(a.at(0));
+  s.on_device([&] { s.device().user().type_text(chars); });
+  return Reply::ok();
+}
+
+}  // namespace
+
+void add_input_handlers(HandlerTable& t) {
+  t.add("tap", tap);
+  t.add("move", move);
+  t.add("key", key);
+  t.add("text", type);
+}
+
+}  // namespace kp::emulator

@@ -1,0 +1,32 @@
+#include "ce/afx/c_win_thread.h"
+
+CWinThread::~CWinThread() {
+  if (m_hThread) CloseHandle(m_hThread);
+}
+
+DWORD CWinThread::entry(LPVOID self) {
+  auto* t = static_cast<CWinThread*>(self);
+  const UINT code = t->proc_(t->param_);
+  if (t->m_bAutoDelete) delete t;
+  return code;
+}
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT stack_size, DWORD create_flags,
+                           SECURITY_ATTRIBUTES* security) {
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* t = new CWinThread(proc, param);
+  DWORD id = 0;
+  t->m_hThread = CreateThread(security, stack_size, &CWinThread::entry, t, create_flags, &id);
+  if (!t->m_hThread) {
+    delete t;
+    return nullptr;
+  }
+  t->m_nThreadID = id;
+  // The new thread runs only once this one gives up the processor, so it
+  // starts at the priority asked.
+  ::SetThreadPriority(t->m_hThread, priority);
+  return t;
+}

@@ -1,0 +1,4 @@
+// The framework's view classes are part of its public headers.
+#pragma once
+
+#include "ce/afx/c_list_ctrl.h"

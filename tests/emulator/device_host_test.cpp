@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+#include "base/text.h"
+#include "command_table.h"
+#include "handler_table.h"
+#include "device_controls.h"
+#include "device_host.h"
+#include "installer.h"
+#include "ce/sound.h"
+#include "support/folder_store.h"
+
+namespace kp::emulator {
+namespace {
+
+// A simulated device host; programs are ROM stubs written into its storage.
+class HostFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { make(kernel::TimeMode::Simulated); }
+
+  void make(kernel::TimeMode mode) {
+    host_.reset();
+    StartOptions o;
+    o.image = ImageFolder(dir_.path() / "image");
+    o.device.image = o.image.path();
+    o.device.mode = mode;
+    o.device.initial_wall_ticks = 133'000'000'000'000'000ull;
+    host_ = std::make_unique<DeviceHost>(o, CommandTable::standard(), HandlerTable::standard());
+  }
+
+  void add_program(const std::u16string& name, std::function<int(const std::u16string&)> body) {
+    host_->device().kernel().add_rom_program(name, [body](HINSTANCE, const std::u16string& cmd) { return body(cmd); });
+    put(u"\\Windows\\" + name + u".exe", std::string(kernel::kRomStubMagic) + text::to_utf8(name) + "\n");
+  }
+
+  void put(const std::u16string& path, const std::string& bytes) {
+    DWORD e = 1;
+    host_->on_device([&] { e = host_->device().storage().write_file(path, bytes); });
+    ASSERT_EQ(e, 0u);
+  }
+
+  Reply ask(std::vector<std::string> words, std::string payload = {}) {
+    Request r{words.at(0), {words.begin() + 1, words.end()}, std::move(payload)};
+    return host_->handle(r);
+  }
+
+  static void sleep_ms(DWORD ms) { kernel::current_kernel().sleep(ms); }
+
+  ktest::TempDir dir_;
+  std::unique_ptr<DeviceHost> host_;
+};
+
+TEST_F(HostFixture, RunListsAndKillsAProcess) {
+  std::u16string seen_cmd;
+  bool unwound = false;
+  add_program(u"sleeper", [&](const std::u16string& cmd) {
+    seen_cmd = cmd;
+    struct Witness {
+      bool& flag;
+      ~Witness() { flag = true; }
+    } w{unwound};
+    sleep_ms(INFINITE);
+    return 0;
+  });
+
+  Reply started = ask({"run", "sleeper", "two words", "say \"hi\"", "-x"});
+  ASSERT_EQ(started.status, 0) << started.error;
+  const std::string pid = started.out.substr(0, started.out.size() - 1);
+  EXPECT_EQ(seen_cmd, u"\"two words\" \"say \\\"hi\\\"\" -x");
+
+  auto listed = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()), pid);
+  EXPECT_EQ(listed[0]["module"], "\\Windows\\sleeper.exe");
+  EXPECT_NE(ask({"ps"}).out.find("\\Windows\\sleeper.exe"), std::string::npos);
+
+  Reply killed = ask({"kill", pid});
+  ASSERT_EQ(killed.status, 0) << killed.error;
+  EXPECT_TRUE(unwound);
+  EXPECT_EQ(nlohmann::json::parse(ask({"ps", "--json"}).out).size(), 0u);
+
+  Reply again = ask({"kill", pid});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.error.find("no process " + pid), std::string::npos);
+}
+
+TEST_F(HostFixture, RunOfAMissingProgramNamesThePath) {
+  Reply r = ask({"run", "\\Program Files\\nothing.exe"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("\\Program Files\\nothing.exe"), std::string::npos) << r.error;
+}
+
+TEST_F(HostFixture, AdvanceFiresEveryTimerOnTheWayAndMovesTheClock) {
+  int ticks = 0;
+  add_program(u"ticker", [&](const std::u16string&) -> int {
+    for (;;) {
+      sleep_ms(1000);
+      ++ticks;
+    }
+  });
+  ASSERT_EQ(ask({"run", "ticker"}).status, 0);
+  const std::string before = ask({"time"}).out;
+  ASSERT_EQ(ask({"advance", "10s"}).status, 0);
+  EXPECT_EQ(ticks, 10);
+  ASSERT_EQ(ask({"advance", "1m500ms"}).status, 0);
+  EXPECT_EQ(ticks, 70);
+  // The device started at 2022-06-18T04:26:40Z.
+  EXPECT_EQ(before.substr(0, 30), "utc   2022-06-18T04:26:40.000Z");
+  EXPECT_EQ(ask({"time"}).out.substr(0, 30), "utc   2022-06-18T04:27:50.500Z");
+}
+
+TEST_F(HostFixture, TimeSetMovesTheWallClockOnly) {
+  ASSERT_EQ(ask({"time", "set", "2030-01-02T03:04:05+01:00"}).status, 0);
+  const std::string shown = ask({"time"}).out;
+  EXPECT_EQ(shown,
+            "utc   2030-01-02T02:04:05.000Z\n"
+            "local 2030-01-02T02:04:05.000+00:00\n");
+}
+
+TEST_F(HostFixture, BadWordsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"advance", "soon"}, {"advance"},         {"kill", "x1"},        {"time", "set"},
+      {"time", "set", "never"}, {"ps", "--bogus"}, {"nonsense"},       {"start"},  // start runs only locally
+  };
+  for (const auto& words : cases) {
+    Reply r = ask(words);
+    EXPECT_EQ(r.status, 2) << words[0];
+    EXPECT_FALSE(r.error.empty()) << words[0];
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+  }
+}
+
+TEST_F(HostFixture, AdvanceIsRefusedInLiveTime) {
+  make(kernel::TimeMode::Live);
+  Reply r = ask({"advance", "1s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("--sim"), std::string::npos);
+}
+
+TEST_F(HostFixture, StopEndsEveryProgramAndRefusesWhatFollows) {
+  bool unwound = false;
+  add_program(u"sleeper", [&](const std::u16string&) {
+    struct Witness {
+      bool& flag;
+      ~Witness() { flag = true; }
+    } w{unwound};
+    sleep_ms(INFINITE);
+    return 0;
+  });
+  ASSERT_EQ(ask({"run", "sleeper"}).status, 0);
+  Reply r = ask({"stop"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.after_stop);  // the control server answers once the device has stopped
+  host_->request_stop();
+  EXPECT_EQ(ask({"ps"}).status, 1);
+  host_->shut_down();
+  EXPECT_TRUE(unwound);
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, RegistryValuesAreReadAndWrittenByPath) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string out;  // or the start of the error
+  };
+  const Case cases[] = {
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "dword", "0x2A"}, 0, ""},
+      {{"reg", "get", "HKCU\\Software\\Kv", "count"}, 0, "42\n"},  // names ignore case
+      {{"reg", "set", "HKEY_CURRENT_USER\\Software\\Kv", "Name", "sz", "caf\xc3\xa9 au lait"}, 0, ""},
+      {{"reg", "get", "HKCU\\Software\\Kv", "Name"}, 0, "caf\xc3\xa9 au lait\n"},
+      {{"reg", "get", "HKCU\\Software\\Kv"}, 0, "Count\tdword\t42\nName\tsz\tcaf\xc3\xa9 au lait\n"},
+      {{"reg", "get", "HKCU\\Software"}, 0, "Kv\\\nMicrosoft\\\n"},  // the ROM has Microsoft
+      {{"reg", "get", "HKCU\\Software\\Kv", "Missing"}, 1, "reg get: no value 'Missing'"},
+      {{"reg", "get", "HKCU\\Nothing"}, 1, "reg get: no key HKCU\\Nothing"},
+      {{"reg", "get", "NOWHERE\\x"}, 1, "reg get: no key"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "dword", "4294967296"}, 1, "reg set: not a 32-bit number"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count", "binary", "00"}, 2, "reg set: the type is dword or sz"},
+      {{"reg", "put", "HKCU\\Software\\Kv"}, 2, "reg takes"},
+      {{"reg", "set", "HKCU\\Software\\Kv", "Count"}, 2, "reg takes"},
+  };
+  for (const auto& c : cases) {
+    Reply r = ask(c.words);
+    SCOPED_TRACE(c.words[1] + " " + c.words[2]);
+    EXPECT_EQ(r.status, c.status) << r.error;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      EXPECT_EQ(r.error.rfind(c.out, 0), 0u) << r.error;
+    }
+  }
+  std::optional<DWORD> stored;
+  host_->on_device([&] { stored = host_->device().registry().dword(u"HKCU\\Software\\Kv", u"Count"); });
+  EXPECT_EQ(stored, 42u);
+}
+
+TEST_F(HostFixture, SoundsShowWhatPlaysAndWhatPlayed) {
+  put(u"\\Windows\\Alarm.wav", "not really a wave file");
+  put(u"\\kvo\\bil.wav", "nor this");
+  host_->on_device([&] { host_->device().sound().play(u"Alarm", SND_ASYNC); });
+  ASSERT_EQ(ask({"advance", "2s"}).status, 0);
+  host_->on_device([&] { host_->device().sound().play(u"\\kvo\\bil.wav", SND_ASYNC | SND_LOOP); });
+
+  auto j = nlohmann::json::parse(ask({"sounds", "--json"}).out);
+  ASSERT_FALSE(j["playing"].is_null());
+  EXPECT_EQ(j["playing"]["file"], "\\kvo\\bil.wav");
+  EXPECT_EQ(j["playing"]["loop"], true);
+  EXPECT_EQ(j["playing"]["start_ms"], 2000);
+  ASSERT_EQ(j["history"].size(), 2u);
+  EXPECT_EQ(j["history"][0]["file"], "\\Windows\\Alarm.wav");
+  EXPECT_EQ(j["history"][0]["loop"], false);
+
+  const std::string text = ask({"sounds"}).out;
+  EXPECT_EQ(text.rfind("playing: 2.000s  \\kvo\\bil.wav  loop\n", 0), 0u) << text;
+  EXPECT_NE(text.find("  0.000s  \\Windows\\Alarm.wav"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST(DeviceHostStart, ForwardRulesReachTheDevicesNetwork) {
+  ktest::TempDir dir;
+  StartOptions o;
+  o.image = ImageFolder(dir.path() / "image");
+  o.device.image = o.image.path();
+  o.forwards = {*net::parse_forward("192.0.2.10:8080=18080"), *net::parse_forward("192.0.2.11:21=2121")};
+  DeviceHost host(o, CommandTable::standard(), HandlerTable::standard());
+  std::vector<std::string> rules;
+  host.on_device([&] {
+    for (const auto& r : host.device().network().forwards()) rules.push_back(r.to_string());
+  });
+  std::sort(rules.begin(), rules.end());
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_NE(rules[0].find("192.0.2.10:8080"), std::string::npos) << rules[0];
+  EXPECT_NE(rules[0].find("18080"), std::string::npos) << rules[0];
+  EXPECT_NE(rules[1].find("192.0.2.11:21"), std::string::npos) << rules[1];
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, BatteryAndCradle) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string shown;  // `battery` afterwards, when the command succeeded
+  };
+  const Case cases[] = {
+      {{"battery", "40"}, 0, "percent 40\nflag high\nac off\n"},
+      {{"battery", "20"}, 0, "percent 20\nflag low\nac off\n"},
+      {{"ac", "on"}, 0, "percent 20\nflag charging\nac on\n"},
+      {{"battery", "100"}, 0, "percent 100\nflag high\nac on\n"},
+      {{"ac", "backup"}, 0, "percent 100\nflag high\nac backup\n"},
+      {{"ac", "off"}, 0, "percent 100\nflag high\nac off\n"},
+      {{"battery", "unknown"}, 0, "percent unknown\nflag unknown\nac off\n"},
+      {{"battery", "101"}, 2, ""},
+      {{"battery", "-1"}, 2, ""},
+      {{"battery", "4x"}, 2, ""},
+      {{"ac", "sideways"}, 2, ""},
+      {{"ac"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + (c.words.size() > 1 ? c.words[1] : ""));
+    Reply r = ask(c.words);
+    EXPECT_EQ(r.status, c.status) << r.error;
+    if (c.status == 0) {
+      EXPECT_EQ(ask({"battery"}).out, c.shown);
+    }
+  }
+}
+
+TEST_F(HostFixture, ViewerControlsReachTheBattery) {
+  DeviceControls controls(*host_);
+  ASSERT_EQ(ask({"battery", "70"}).status, 0);
+  EXPECT_EQ(controls.status().battery_percent, 70);
+  EXPECT_EQ(controls.status().ac, AcLine::Offline);
+  controls.set_ac(AcLine::Online);
+  controls.set_battery(30);
+  EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
+  EXPECT_TRUE(controls.has(Control::Ac));
+  EXPECT_FALSE(controls.has(Control::HardReset));
+  EXPECT_TRUE(controls.status().card_inserted);
+  controls.set_card(false);
+  EXPECT_EQ(ask({"card"}).out, "ejected\n");
+  EXPECT_FALSE(controls.status().card_inserted);
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+
+namespace kp::emulator {
+namespace {
+
+std::string read_host(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(HostFixture, FilesTravelBetweenHostAndDevice) {
+  const auto host = dir_.path() / "in.bin";
+  const std::string bytes("binary\0\r\n\xff data", 16);
+  std::ofstream(host, std::ios::binary) << bytes;
+
+  ASSERT_EQ(ask({"push", host.string(), "\\My Documents\\deep\\er\\In.bin"}).status, 0);
+  Reply cat = ask({"cat", "\\my documents\\DEEP\\er\\in.bin"});  // paths ignore case
+  EXPECT_EQ(cat.status, 0);
+  EXPECT_EQ(cat.payload, bytes);
+  EXPECT_EQ(cat.out, "");
+
+  const auto back = dir_.path() / "out.bin";
+  ASSERT_EQ(ask({"pull", "\\My Documents\\deep\\er\\In.bin", back.string()}).status, 0);
+  EXPECT_EQ(read_host(back), bytes);
+
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep"}).out, "     <DIR>  ----  er\\\n");
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep\\er\\*.bin"}).out, "        16  ----  In.bin\n");
+  EXPECT_EQ(ask({"ls", "\\My Documents\\deep\\er\\*.txt"}).status, 1);  // nothing matches
+
+  ASSERT_EQ(ask({"rm", "\\My Documents\\deep"}).status, 0);
+  EXPECT_EQ(ask({"ls", "\\My Documents"}).out, "");  // an empty folder lists nothing
+  EXPECT_EQ(ask({"ls", "\\My Documents"}).status, 0);
+
+  struct Failure {
+    std::vector<std::string> words;
+    std::string says;
+  };
+  const Failure failures[] = {
+      {{"cat", "\\My Documents\\deep\\er\\In.bin"}, "no such file or folder on the device"},
+      {{"rm", "\\nothing"}, "no such file or folder on the device"},
+      {{"ls", "\\nothing"}, "no such file or folder on the device"},
+      {{"pull", "\\nothing", back.string()}, "no such file or folder on the device"},
+      {{"push", (dir_.path() / "absent").string(), "\\x"}, "no such file on this computer"},
+      {{"push", dir_.path().string(), "\\x"}, "no such file on this computer"},  // a folder
+  };
+  for (const auto& f : failures) {
+    Reply r = ask(f.words);
+    EXPECT_EQ(r.status, 1) << f.words[0];
+    EXPECT_NE(r.error.find(f.says), std::string::npos) << f.words[0] << ": " << r.error;
+  }
+}
+
+class InstallFixture : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    host_->device().kernel().add_rom_program(u"shell", [this](HINSTANCE, const std::u16string&) {
+      started_as = kernel::current_process()->module_path();
+      sleep_ms(INFINITE);
+      return 0;
+    });
+    source = dir_.path() / "dist";
+    std::filesystem::create_directories(source / "kvo" / "skin");
+    for (const char* name : Installer::kPrograms)
+      std::ofstream(source / name) << kernel::kRomStubMagic << "shell\n";
+    std::ofstream(source / "kvo" / "bil.wav") << "wave";
+    std::ofstream(source / "kvo" / "skin" / "skin.png") << "png";
+  }
+
+  std::filesystem::path source;
+  std::u16string started_as;
+};
+
+TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
+  Reply r = ask({"install", "--from", source.string()});
+  ASSERT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
+  auto ps = nlohmann::json::parse(ask({"ps", "--json"}).out);
+  ASSERT_EQ(ps.size(), 1u);
+  EXPECT_EQ(std::to_string(ps[0]["pid"].get<unsigned>()) + "\n", r.out);
+  const std::string listing = ask({"ls", "\\Storage Card\\kvo"}).out;
+  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bil.wav", "skin\\"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\skin\\skin.png"}).payload, "png");
+
+  // A running Kestrum cannot be replaced underneath itself.
+  Reply again = ask({"install", "--from", source.string()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.error.find("in use by a running program"), std::string::npos) << again.error;
+}
+
+TEST_F(HostFixture, TheCardComesAndGoesWithItsFiles) {
+  put(u"\\Storage Card\\kvo\\kestrum.dat", "record");
+  ASSERT_EQ(ask({"card", "eject"}).status, 0);
+  EXPECT_EQ(ask({"card"}).out, "ejected\n");
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\kestrum.dat"}).status, 1);
+  EXPECT_EQ(ask({"ls", "\\"}).out.find("Storage Card"), std::string::npos);
+  ASSERT_EQ(ask({"card", "insert"}).status, 0);
+  EXPECT_EQ(ask({"card"}).out, "inserted\n");
+  EXPECT_EQ(ask({"cat", "\\Storage Card\\kvo\\kestrum.dat"}).payload, "record");
+  EXPECT_EQ(ask({"card", "out"}).status, 2);
+}
+
+TEST_F(InstallFixture, RefusesWhatCannotWork) {
+  std::filesystem::remove(source / "Taskrail.exe");
+  Reply r = ask({"install", "--from", source.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("Taskrail.exe is not in"), std::string::npos) << r.error;
+
+  std::ofstream(source / "Taskrail.exe") << kernel::kRomStubMagic << "shell\n";
+  host_->on_device([&] { host_->device().storage().eject_card(); });
+  r = ask({"install", "--from", source.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("storage card is not inserted"), std::string::npos) << r.error;
+  EXPECT_TRUE(started_as.empty());
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, TheEventLogIsPrintedFromTheCodePage) {
+  EXPECT_EQ(ask({"log"}).status, 1);
+  EXPECT_NE(ask({"log"}).error.find("no event log at \\Storage Card\\kvo\\kestrum.log"), std::string::npos);
+  // "Caf\xe9" is "Café" in the device's code page.
+  put(u"\\Storage Card\\kvo\\kestrum.log", "\"dev\",\"1\",\"01/05/2024\",\"12:00:00\",\"Caf\xe9\"\r\n");
+  EXPECT_EQ(ask({"log"}).out, "\"dev\",\"1\",\"01/05/2024\",\"12:00:00\",\"Caf\xc3\xa9\"\r\n");
+  put(u"\\kvo\\other.log", "x\r\n");
+  EXPECT_EQ(ask({"log", "--path", "\\kvo\\other.log"}).out, "x\r\n");
+}
+
+}  // namespace
+}  // namespace kp::emulator
