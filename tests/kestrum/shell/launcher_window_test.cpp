@@ -125,7 +125,7 @@ TEST_F(LauncherWindowTest, TheMenuBarHoldsTheMenuWithoutHardwareButtonsAndSixToo
   std::vector<std::u16string> menus;
   std::vector<UINT> tools;
   outside([&] {
-    for (const auto& b : device().controls().menu_bars().buttons(bar)) {
+    for (const auto& b : device().basic_controls().menu_bars().buttons(bar)) {
       if (b.kind == kp::controls::MenuBarButton::Kind::Menu) menus.push_back(b.text);
       if (b.kind == kp::controls::MenuBarButton::Kind::Tool) {
         tools.push_back(b.command);
