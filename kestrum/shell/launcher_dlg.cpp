@@ -207,7 +207,7 @@ LRESULT CLauncherDlg::OnFileChangeInfo(WPARAM, LPARAM lparam) {
   return 0;
 }
 
-void CLauncherDlg::BuildMenuBar() { m_commandBar = CreateLauncherMenuBar(m_hWnd); }
+void CLauncherDlg::BuildMenuBar() { BuildLauncherMenuBar(m_commandBar, *this); }
 
 void CLauncherDlg::StretchToScreen() {
   RECT rect{};
