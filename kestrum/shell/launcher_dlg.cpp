@@ -45,6 +45,7 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnSettingChange(this, &CLauncherDlg::OnSettingChange);
   map.OnClose(this, &CLauncherDlg::OnClose);
   map.OnPaint(this, &CLauncherDlg::OnPaint);
+  map.OnMessage(WM_FILECHANGEINFO, this, &CLauncherDlg::OnFileChangeInfo);
   // Taps on the battery and clock texts.
   map.OnCommand(IDC_BATTERY_TEXT, [] {});
   map.OnCommand(IDC_CLOCK_TEXT, [] {});
@@ -197,7 +198,16 @@ void CLauncherDlg::OnPaint() {
   ::EndPaint(m_hWnd, &paint);
 }
 
-void CLauncherDlg::BuildMenuBar() { m_commandBar = CreateLauncherMenuBar(m_hWnd); }
+// Every change on the device arrives here while the update watch is on. The
+// updater acts on the changes in its folders; each notification is handed
+// back to the shell services once read, or they would pile up for as long
+// as the shell runs.
+LRESULT CLauncherDlg::OnFileChangeInfo(WPARAM, LPARAM lparam) {
+  SHChangeNotifyFree(reinterpret_cast<FILECHANGENOTIFY*>(lparam));
+  return 0;
+}
+
+void CLauncherDlg::BuildMenuBar() { BuildLauncherMenuBar(m_commandBar, *this); }
 
 void CLauncherDlg::StretchToScreen() {
   RECT rect{};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ce/afx/c_button.h"
+#include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/kernel.h"
 #include "common/config_record.h"
@@ -28,6 +29,9 @@ class CLauncherDlg : public CDialog {
   // One line in the event log; `detail` is used by the events that carry one,
   // `m_currentItemName` by those that name a program.
   void LogEvent(int code, std::u16string_view detail);
+  // The command bar with the menu and the toolbar; made again after the
+  // slot assignment has shown its own toolbar.
+  void BuildMenuBar();
 
   // --- State shared by the shell's parts ---
   std::u16string m_serverAddress;
@@ -43,7 +47,7 @@ class CLauncherDlg : public CDialog {
   std::u16string m_networkText;
   std::u16string m_deviceId;
   HWND m_selfWnd = nullptr;
-  HWND m_commandBar = nullptr;
+  CCeCommandBar m_commandBar;
   HWND m_taskBarWnd = nullptr;
   HWND m_barWnd = nullptr;
   BOOL m_acOnlineShown = FALSE;
@@ -89,9 +93,9 @@ class CLauncherDlg : public CDialog {
   void OnSettingChange(UINT flags, LPCWSTR section);
   void OnClose();
   void OnPaint();
+  LRESULT OnFileChangeInfo(WPARAM wparam, LPARAM lparam);
 
  private:
-  void BuildMenuBar();
   void StretchToScreen();
   void ShowMessage(const std::u16string& text);
 

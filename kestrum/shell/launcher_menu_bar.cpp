@@ -1,7 +1,5 @@
 #include "shell/launcher_menu_bar.h"
 
-#include "ce/kernel.h"
-#include "ce/menubar.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -11,20 +9,17 @@ constexpr SIZE kImageSize{16, 15};
 
 }  // namespace
 
-HWND CreateLauncherMenuBar(HWND owner) {
-  SHMENUBARINFO info{};
-  info.cbSize = sizeof info;
-  info.hwndParent = owner;
-  info.nToolBarId = IDR_LAUNCHER_MENU;
-  info.hInstRes = GetModuleHandleW(nullptr);
-  if (!SHCreateMenuBar(&info)) return nullptr;
-  HWND bar = info.hwndMB;
-  SendMessageW(bar, SHCMBM_LOADTOOLBAR, reinterpret_cast<WPARAM>(info.hInstRes), IDR_LAUNCHER_TOOLBAR);
-  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kButtonSize.cx, kButtonSize.cy));
-  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kImageSize.cx, kImageSize.cy));
+void BuildLauncherMenuBar(CCeCommandBar& bar, CWnd& owner) {
+  if (bar.m_hWnd)
+    bar.ResetCommandBar();
+  else
+    bar.Create(&owner);
+  bar.InsertMenuBar(static_cast<UINT>(IDR_LAUNCHER_MENU));
+  bar.SetSizes(kButtonSize, kImageSize);
+  bar.LoadToolBar(static_cast<UINT>(IDR_LAUNCHER_TOOLBAR));
   // The hardware buttons belong to the shell while it runs; there is nothing
   // to configure for them.
-  const auto menu = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 0));
-  if (menu) RemoveMenu(menu, kHardwareButtonsPosition, MF_BYPOSITION);
-  return bar;
+  if (CMenu* menu = bar.GetMenu()) {
+    if (CMenu* popup = menu->GetSubMenu(0)) popup->RemoveMenu(kHardwareButtonsPosition, MF_BYPOSITION);
+  }
 }

@@ -2,9 +2,8 @@
 // of the administrator's commands and the toolbar of shortcuts.
 #pragma once
 
-#include "ce/user.h"
+#include "ce/afx/c_ce_command_bar.h"
 
-// Makes the window's bar from menu 145 and toolbar 181 and takes the
-// "Hardware Buttons" entry out of the menu. Returns the bar (null when it
-// could not be made).
-HWND CreateLauncherMenuBar(HWND owner);
+// Makes (or makes again) the bar of `owner` from menu 145 and toolbar 181 and
+// takes the "Hardware Buttons" entry out of the menu.
+void BuildLauncherMenuBar(CCeCommandBar& bar, CWnd& owner);

@@ -379,8 +379,6 @@ LRESULT MenuBarRoom::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TB_SETBITMAPSIZE:
       set_sizes(h, SIZE{0, 0}, SIZE{LOWORD(lp), HIWORD(lp)});
       return TRUE;
-    case SHCMBM_LOADTOOLBAR:
-      return load_toolbar(h, reinterpret_cast<HINSTANCE>(wp), static_cast<int>(lp)) ? TRUE : FALSE;
     case SHCMBM_GETMENU:
       return reinterpret_cast<LRESULT>(s->menu);
     case SHCMBM_GETSUBMENU:

@@ -41,12 +41,6 @@ HWND SHFindMenuBar(HWND hwnd);
 #define SHCMBM_SETSUBMENU (WM_USER + 400)
 #define SHCMBM_GETSUBMENU (WM_USER + 401)
 #define SHCMBM_GETMENU (WM_USER + 402)
-// The device's own addition, for a program whose toolbar resource has a
-// number of its own (a command bar of a menu and a separate toolbar): adds
-// the toolbar's buttons after the bar's buttons, with the images of the
-// bitmap of the same number. wParam is the module instance, lParam the
-// toolbar's number; TRUE when the toolbar was found.
-#define SHCMBM_LOADTOOLBAR (WM_USER + 450)
 
 // The toolbar messages the bar answers for its buttons (by command).
 #ifndef TB_ENABLEBUTTON

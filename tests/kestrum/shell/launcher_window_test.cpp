@@ -2,6 +2,9 @@
 // shows, the keys it takes, what it tells the bar.
 #include <gtest/gtest.h>
 
+#include "ce/menubar.h"
+#include "ce/menus.h"
+#include "controls/controls_room.h"
 #include "shell/launcher_fixture.h"
 
 namespace {
@@ -85,6 +88,98 @@ TEST_F(LauncherWindowTest, TheBarIsToldWhetherTheShellIsInFront) {
   run_on_device([&] { SetForegroundWindow(shell); });
   EXPECT_EQ(standIns.barTexts.back(), u"00");
   for (DWORD size : standIns.barSizes) EXPECT_EQ(size, 6u);
+}
+
+// The shell watches the device's files for arriving updates; the notices it
+// gets are handed back, however many come.
+TEST_F(LauncherWindowTest, FileChangeNoticesDoNotPileUp) {
+  start_shell();
+  for (int i = 0; i < 20; ++i) put(u"\\My Documents\\note" + kp::text::from_utf8(std::to_string(i)) + u".txt", "x");
+  idle();
+  std::size_t outstanding = 1;
+  outside([&] { outstanding = device().storage().notifier().outstanding(); });
+  EXPECT_EQ(outstanding, 0u);
+}
+
+TEST_F(LauncherWindowTest, TheMenuBarHoldsTheMenuWithoutHardwareButtonsAndSixToolbarButtons) {
+  start_shell();
+  const HWND shell = launcher();
+  std::vector<std::pair<UINT, std::u16string>> items;
+  HWND bar = nullptr;
+  run_on_device([&] {
+    bar = SHFindMenuBar(shell);
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      WCHAR text[64] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      items.emplace_back(GetMenuItemID(menu, i), text);
+    }
+  });
+  const std::vector<std::pair<UINT, std::u16string>> expected = {
+      {32771, u"Configuration"}, {32811, u"Aplications"},     {32812, u"Power Status"}, {32790, u"Suspend"},
+      {32791, u"Soft Reset"},    {32792, u"Hard Reset"},      {32793, u"Change PassWord"}, {32795, u"Settings"},
+      {32797, u"File Explorer"}, {32798, u"Run Scripts"},     {32773, u"Exit"},
+  };
+  EXPECT_EQ(items, expected);
+
+  std::vector<std::u16string> menus;
+  std::vector<UINT> tools;
+  outside([&] {
+    for (const auto& b : device().basic_controls().menu_bars().buttons(bar)) {
+      if (b.kind == kp::controls::MenuBarButton::Kind::Menu) menus.push_back(b.text);
+      if (b.kind == kp::controls::MenuBarButton::Kind::Tool) {
+        tools.push_back(b.command);
+        EXPECT_EQ(b.rect.right - b.rect.left, 23) << "button " << b.command;
+      }
+    }
+  });
+  EXPECT_EQ(menus, std::vector<std::u16string>{u"Menu"});
+  EXPECT_EQ(tools, (std::vector<UINT>{32821, 32822, 32830, 32788, 32807, 32796}));
+}
+
+// The launcher as the user sees it: the title band and the grid's panel of
+// its background, the status row, and the menu bar along the bottom.
+TEST_F(LauncherWindowTest, TheLauncherLooksRight) {
+  start_shell();
+  const auto shot = dir_.path() / "launcher.png";
+  bool written = false;
+  outside([&] { written = device().user().write_screenshot(shot.string()); });
+  ASSERT_TRUE(written);
+  auto pixel = [&](int x, int y) {
+    std::uint32_t p = 0;
+    outside([&] { p = device().user().pixel(x, y); });
+    return p & 0xFFFFFF;
+  };
+  auto dark = [](std::uint32_t p) { return (p >> 16 & 0xFF) < 60 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 80; };
+  auto light = [](std::uint32_t p) { return (p >> 16 & 0xFF) > 230 && (p >> 8 & 0xFF) > 230 && (p & 0xFF) > 230; };
+  EXPECT_TRUE(dark(pixel(200, 30))) << "the title band above the grid";
+  const std::uint32_t grid = pixel(110, 120);
+  EXPECT_FALSE(dark(grid) || light(grid)) << "the grid's panel";
+  EXPECT_GT(grid & 0xFF, grid >> 16 & 0xFF) << "a cool grey-blue";
+  for (int x : {5, 120, 235}) EXPECT_TRUE(light(pixel(x, 318))) << "the menu bar at the bottom, x " << x;
+  EXPECT_FALSE(light(pixel(120, 290))) << "the menu bar is 26 pixels high";
+  EXPECT_TRUE(light(pixel(60, 245))) << "the battery text in the status row";
+}
+
+// The background follows the display: the landscape picture after the
+// device is turned, the portrait one again after it is turned back.
+TEST_F(LauncherWindowTest, TurningTheDeviceChangesTheBackgroundAtTheNextPaint) {
+  start_shell();
+  const HWND shell = launcher();
+  auto repainted_pixel = [&] {
+    run_on_device([&] { InvalidateRect(shell, nullptr, TRUE); });
+    std::uint32_t p = 0;
+    outside([&] { p = device().user().pixel(230, 174); });
+    return p;
+  };
+  const std::uint32_t portrait = repainted_pixel();
+  outside([&] { device().user().set_orientation(true); });
+  idle();
+  const std::uint32_t landscape = repainted_pixel();
+  outside([&] { device().user().set_orientation(false); });
+  idle();
+  EXPECT_NE(landscape, portrait);
+  EXPECT_EQ(repainted_pixel(), portrait);
 }
 
 }  // namespace

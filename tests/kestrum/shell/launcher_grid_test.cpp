@@ -1,0 +1,49 @@
+// The launcher's grid on the simulated device: the configured slots show
+// their programs' captions, empty ones leave their gaps.
+#include <gtest/gtest.h>
+
+#include "common/config_record.h"
+#include "resources/resource_ids.h"
+#include "shell/launcher_fixture.h"
+
+namespace {
+
+class LauncherGridTest : public ktest::LauncherFixture {
+ protected:
+  // A record as the administrator left it, with the given slot paths.
+  void configure(const std::vector<std::pair<int, std::u16string>>& slots) {
+    close_shell(start_shell());
+    const std::string bytes = get(recordPath).value_or("");
+    ConfigRecord::Bytes raw{};
+    ASSERT_EQ(bytes.size(), raw.size());
+    std::copy(bytes.begin(), bytes.end(), raw.begin());
+    ConfigRecord record = ConfigRecord::Decode(raw);
+    for (const auto& [k, path] : slots) SetText(record.slots[static_cast<std::size_t>(k - 1)].path, path);
+    put_bytes(recordPath, record.Encode());
+  }
+};
+
+TEST_F(LauncherGridTest, OnlyConfiguredSlotsShowAndTheOthersKeepTheirGaps) {
+  configure({{7, u"\\Windows\\calc.exe"}, {12, u"\\Program Files\\abcdefghijklmnopqrst.exe"}});
+  start_shell();
+  const HWND shell = launcher();
+  std::vector<kp::user::WindowInfo> buttons;
+  for (int id : IDC_SLOT_BUTTONS) buttons.push_back(*info(control(shell, id)));
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    SCOPED_TRACE("slot " + std::to_string(k + 1));
+    const bool configured = k == 6 || k == 11;
+    EXPECT_EQ(buttons[k].visible, configured);
+    EXPECT_EQ(buttons[k].enabled, configured);
+    if (!configured) {
+      EXPECT_EQ(kp::text::to_utf8(buttons[k].title), "App" + std::to_string(k + 1));
+    }
+  }
+  EXPECT_EQ(buttons[6].title, u"calc ");
+  EXPECT_EQ(buttons[11].title, u"abcdefghijklmn opqrst");
+  // Slot 7 is the first of the third row: below slot 4, left of slot 8.
+  EXPECT_EQ(buttons[6].rect.left, buttons[3].rect.left);
+  EXPECT_GT(buttons[6].rect.top, buttons[3].rect.bottom - 1);
+  EXPECT_EQ(buttons[6].rect.top, buttons[7].rect.top);
+}
+
+}  // namespace
