@@ -5,11 +5,11 @@
 #include "ce/afx/c_win_app.h"
 #include "ce/gdi.h"
 #include "ce/resources.h"
+#include "common/button_icon_place.h"
 
 namespace {
 
 constexpr DWORD kButtonTypeBits = 0x1F;
-constexpr int kIconMargin = 3;
 constexpr int kMaxCaption = 255;
 
 }  // namespace
@@ -189,52 +189,6 @@ void CImageButton::DrawBorder(HDC dc, const RECT& rect) {
     Draw3dRect(dc, &rect, highlight, shadow);
 }
 
-POINT CImageButton::PlaceIcon(const RECT& item, RECT& caption, bool hasCaption) const {
-  const int width = item.right - item.left;
-  const int height = item.bottom - item.top;
-  // Halves of the unsigned differences, as a larger icon wraps around.
-  const auto half = [](int outer, int inner) {
-    return static_cast<int>(static_cast<unsigned>(outer - inner) / 2u);
-  };
-  POINT at{item.left, item.top};
-  switch (m_placement) {
-    case kIconLeft:
-      if (!hasCaption) {
-        at = {item.left + half(width, m_iconWidth), item.top + half(height, m_iconHeight)};
-      } else {
-        at = {item.left + kIconMargin, item.top + half(height, m_iconHeight)};
-        caption.left += m_iconWidth + kIconMargin;
-      }
-      break;
-    case kIconAbove:
-      at.x = item.left + half(width, m_iconWidth);
-      if (hasCaption) {
-        at.y = item.top + kIconMargin;
-        caption.top += m_iconHeight;
-      } else {
-        at.y = item.top + half(height, m_iconHeight);
-      }
-      break;
-    case kIconRight:
-      if (!hasCaption) {
-        at = {item.left + half(width, m_iconWidth), item.top};
-      } else {
-        const int former = caption.right - caption.left;
-        caption.left = kIconMargin;
-        caption.right = former - m_iconWidth - kIconMargin;
-        at = {width - m_iconWidth - kIconMargin, item.top + half(height, m_iconHeight)};
-      }
-      break;
-    default:
-      break;
-  }
-  if (m_pressed) {
-    ++at.x;
-    ++at.y;
-  }
-  return at;
-}
-
 void CImageButton::DrawItem(LPDRAWITEMSTRUCT item) {
   if (!item) return;
   HDC dc = item->hDC;
@@ -251,8 +205,10 @@ void CImageButton::DrawItem(LPDRAWITEMSTRUCT item) {
   const std::u16string caption(text);
   RECT captionRect = rect;
   if (m_icon) {
-    const POINT at = PlaceIcon(rect, captionRect, !caption.empty());
-    DrawIconEx(dc, at.x, at.y, m_icon, 0, 0, 0, nullptr, DI_NORMAL);
+    const ButtonIconPlace place =
+        PlaceButtonIcon(rect, m_placement, m_iconWidth, m_iconHeight, !caption.empty(), m_pressed);
+    captionRect = place.caption;
+    DrawIconEx(dc, place.icon.x, place.icon.y, m_icon, 0, 0, 0, nullptr, DI_NORMAL);
   }
   if (caption.empty()) return;
   if (m_pressed) OffsetRect(&captionRect, 1, 1);

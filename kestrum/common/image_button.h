@@ -61,8 +61,6 @@ class CImageButton : public CButton {
   LRESULT OnMouseMove(WPARAM flags, LPARAM position);
   void EndHover();
   void Redraw(BOOL redraw);
-  // The icon's place in `item`; moves `caption` out of its way.
-  POINT PlaceIcon(const RECT& item, RECT& caption, bool hasCaption) const;
 
   bool m_hover = false;
   bool m_pressed = false;
