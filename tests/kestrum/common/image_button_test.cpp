@@ -2,6 +2,7 @@
 // push button, drawn by itself, lit while the pointer is over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -155,6 +156,44 @@ TEST_F(ImageButtonTest, AnIconWithoutCaptionIsCentred) {
   const POINT m = middle();  // the button is 90 x 60 pixels
   EXPECT_EQ(pixel(m.x, m.y), kGreen);
   EXPECT_EQ(pixel(m.x - 6, m.y), kRed);
+  end();
+}
+
+// A disabled button has no border and an engraved caption: a highlight
+// copy one pixel down and right under a shadow-coloured one.
+TEST_F(ImageButtonTest, ADisabledButtonShowsItsCaptionEngraved) {
+  prepare = [](CImageButton& b) {
+    for (int face : {CImageButton::kNormalFace, CImageButton::kFocusFace, CImageButton::kHoverFace})
+      b.SetStateColour(face, kRed, TRUE);
+    b.SetStateColour(CImageButton::kNormalCaption, kBlue, TRUE);
+    b.SetWindowText(u"WWWW");
+  };
+  show();
+  auto colours_in_button = [&] {
+    std::vector<COLORREF> seen;
+    for (int y = 16; y < 74; ++y)
+      for (int x = 16; x < 104; ++x) seen.push_back(pixel(x, y));
+    return seen;
+  };
+  auto has = [](const std::vector<COLORREF>& seen, COLORREF c) {
+    return std::find(seen.begin(), seen.end(), c) != seen.end();
+  };
+  COLORREF shadow = 0;
+  run_on_device([&] { shadow = GetSysColor(COLOR_BTNSHADOW); });
+  // The highlight copy shows where the shadow copy leaves it uncovered,
+  // smoothed into the face: lighter than the shadow there.
+  auto lit = [shadow](COLORREF c) { return GetGValue(c) > GetGValue(shadow) + 40; };
+  auto enabled = colours_in_button();
+  EXPECT_TRUE(has(enabled, kBlue)) << "the caption in its colour";
+  EXPECT_FALSE(has(enabled, shadow));
+  const HWND attached = button->m_hWnd;
+  run_on_device([&] { EnableWindow(attached, FALSE); });
+  auto disabled = colours_in_button();
+  EXPECT_FALSE(has(disabled, kBlue));
+  EXPECT_TRUE(has(disabled, shadow));
+  EXPECT_TRUE(std::any_of(disabled.begin(), disabled.end(), lit));
+  EXPECT_FALSE(std::any_of(enabled.begin(), enabled.end(), lit));
+  EXPECT_EQ(pixel(15, 15), kRed) << "no border";
   end();
 }
 
