@@ -6,7 +6,8 @@
 // With a preview folder every picture is also written there as a PNG, to be
 // looked at.
 // Icons are drawn on a 32-unit canvas and given at 16 and 32 pixels; the
-// toolbar strip holds six 16 x 15 faces side by side.
+// toolbar strip holds six 16 x 15 faces side by side. An icon's first
+// picture, 32 pixels, is its natural size.
 #include <cairo.h>
 
 #include <algorithm>
@@ -467,7 +468,7 @@ int main(int argc, char** argv) {
   } icons[] = {{128, ShellTile}, {161, ClockFace}, {212, Battery}, {213, BatteryOnPower}};
   std::vector<Image> iconImages;
   for (const auto& icon : icons)
-    for (int size : {16, 32}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
+    for (int size : {32, 16}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
   const std::vector<Paint> faces = {Calculator, Alignment, KillApplication, Network, ExitDoor, Tasks};
   std::vector<Image> strips = {{181, 16 * 6, 15, Render(16 * 6, 15, 1.0, faces, 16)}};
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "ce/afx/c_button.h"
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/kernel.h"
 #include "common/config_record.h"
+#include "common/image_button.h"
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
@@ -67,8 +67,9 @@ class CLauncherDlg : public CDialog {
   ConfigRecord m_config;
   ResetBlock m_resetBlock;
   HICON m_appIcon = nullptr;
-  CButton m_batteryButton;
-  CButton m_clockButton;
+  std::array<CImageButton, kSlotCount> m_slotButtons;
+  CImageButton m_batteryButton;
+  CImageButton m_clockButton;
   BOOL m_slotAssignMode = FALSE;
   int m_chosenSlot = 0;
   std::u16string m_currentPassword;

@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include "ce/aygshell.h"
 #include "resources/resource_ids.h"
 #include "shell/launcher_dlg.h"
 #include "shell/slot_caption.h"
 
 namespace {
 
-void GiveDialogFont(HWND dialog, HWND control) {
-  const auto font = SendMessageW(dialog, WM_GETFONT, 0, 0);
-  SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+constexpr int kIconSize = 32;
+// SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_SYSICONINDEX
+constexpr UINT kFileIconFlags = 0x4300;
+
+void GiveDialogFont(CLauncherDlg& launcher, CWnd& control) {
+  const auto font = launcher.SendMessage(WM_GETFONT);
+  control.SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
 }
 
 }  // namespace
@@ -22,24 +27,36 @@ void FillSlots(CLauncherDlg& launcher) {
 
 void FillSlot(CLauncherDlg& launcher, int k, std::u16string_view path) {
   const auto index = static_cast<std::size_t>(k - 1);
-  HWND button = ::GetDlgItem(launcher.m_hWnd, IDC_SLOT_BUTTONS[index]);
-  if (!button) return;
+  const int id = IDC_SLOT_BUTTONS[index];
   if (path.empty()) {
     const std::string number = std::to_string(k);
     const std::u16string name = u"App" + std::u16string(number.begin(), number.end());
-    SetWindowTextW(button, name.c_str());
-    ShowWindow(button, SW_HIDE);
-    EnableWindow(button, FALSE);
+    HWND button = ::GetDlgItem(launcher.m_hWnd, id);
+    ::SetWindowTextW(button, name.c_str());
+    ::ShowWindow(button, SW_HIDE);
+    ::EnableWindow(button, FALSE);
     return;
   }
-  GiveDialogFont(launcher.m_hWnd, button);
+  CImageButton& button = launcher.m_slotButtons[index];
+  // Attached once; later fills of the slot keep the attachment.
+  if (!button.m_hWnd && !button.SubclassDlgItem(static_cast<UINT>(id), &launcher)) return;
+  GiveDialogFont(launcher, button);
+  for (int state : {CImageButton::kNormalFace, CImageButton::kHoverFace, CImageButton::kFocusFace})
+    button.SetStateColour(state, launcher.m_buttonColour, TRUE);
+  button.SetIconPlacement(CImageButton::kIconAbove, FALSE);
   launcher.m_slotPaths[index] = std::u16string(path);
-  ShowWindow(button, SW_SHOW);
-  SetWindowTextW(button, SlotCaption(path).c_str());
-  launcher.m_pendingSlotPaths[index] = std::u16string(path);
+  button.ShowWindow(SW_SHOW);
+  const std::u16string file(path);
+  SHFILEINFO info{};
+  SHGetFileInfo(file.c_str(), 0, &info, SHFILEINFO_DEVICE_SIZE, kFileIconFlags);
+  button.AssignIcons(info.hIcon, kIconSize, kIconSize);
+  button.SetWindowText(SlotCaption(path).c_str());
+  launcher.m_pendingSlotPaths[index] = file;
 }
 
 void SetUpStatusButtons(CLauncherDlg& launcher) {
-  for (int id : {IDC_BATTERY_BUTTON, IDC_CLOCK_BUTTON})
-    if (HWND button = ::GetDlgItem(launcher.m_hWnd, id)) GiveDialogFont(launcher.m_hWnd, button);
+  GiveDialogFont(launcher, launcher.m_batteryButton);
+  GiveDialogFont(launcher, launcher.m_clockButton);
+  launcher.m_batteryButton.LoadIcons(IDI_BATTERY, kIconSize, kIconSize);
+  launcher.m_clockButton.LoadIcons(IDI_CLOCK, kIconSize, kIconSize);
 }

@@ -46,4 +46,24 @@ TEST_F(LauncherGridTest, OnlyConfiguredSlotsShowAndTheOthersKeepTheirGaps) {
   EXPECT_EQ(buttons[6].rect.top, buttons[7].rect.top);
 }
 
+// A program's button shows the program's own icon above its caption, on
+// the launcher's button colour.
+TEST_F(LauncherGridTest, ASlotShowsItsProgramsIconOnTheButtonColour) {
+  configure({{1, program}});
+  start_shell();
+  const auto button = info(control(launcher(), IDC_SLOT_BUTTONS[0]));
+  ASSERT_TRUE(button && button->visible);
+  auto pixel = [&](int x, int y) {
+    std::uint32_t p = 0;
+    outside([&] { p = device().user().pixel(x, y); });
+    return p & 0xFFFFFF;
+  };
+  const int middle = (button->rect.left + button->rect.right) / 2;
+  // The centre of the shell's icon is its orange tile; the face around it
+  // is the launcher's green-grey RGB(143, 160, 144).
+  EXPECT_EQ(pixel(middle, button->rect.top + 3 + 16), 0xF0A032u);
+  EXPECT_EQ(pixel(button->rect.left + 4, button->rect.bottom - 4), 0x8FA090u);
+  EXPECT_EQ(button->title, u"Kestrum ");
+}
+
 }  // namespace

@@ -90,15 +90,40 @@ TEST_F(LauncherWindowTest, TheBarIsToldWhetherTheShellIsInFront) {
   for (DWORD size : standIns.barSizes) EXPECT_EQ(size, 6u);
 }
 
-// The shell watches the device's files for arriving updates; the notices it
-// gets are handed back, however many come.
-TEST_F(LauncherWindowTest, FileChangeNoticesDoNotPileUp) {
-  start_shell();
-  for (int i = 0; i < 20; ++i) put(u"\\My Documents\\note" + kp::text::from_utf8(std::to_string(i)) + u".txt", "x");
+// The shell watches the device's files for arriving updates when the record
+// asks for it; the notices it gets are handed back, however many come.
+TEST_F(LauncherWindowTest, TheUpdateWatchFollowsTheRecordAndItsNoticesDoNotPileUp) {
+  close_shell(start_shell());
+  std::string record = get(recordPath).value_or("");
+  ASSERT_EQ(record.size(), 10700u);
+  for (char watch : {'\1', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(watch));
+    record[10692] = watch;
+    put(recordPath, record);
+    auto shell = start_shell();
+    for (int i = 0; i < 20; ++i) put(u"\\My Documents\\note" + kp::text::from_utf8(std::to_string(i)) + u".txt", "x");
+    idle();
+    std::size_t registrations = 0, outstanding = 1;
+    outside([&] {
+      registrations = device().storage().notifier().registrations();
+      outstanding = device().storage().notifier().outstanding();
+    });
+    EXPECT_EQ(registrations, watch ? 1u : 0u);
+    EXPECT_EQ(outstanding, 0u);
+    close_shell(shell);
+  }
+}
+
+TEST_F(LauncherWindowTest, AFileExplorerLeftOpenIsClosedAtStartUp) {
+  add_program(u"explorer", [this](const std::u16string&) {
+    ktest::StandInWindow(u"StandInExplorer", u"File Explorer", {0, 26, 240, 294}, &standIns);
+    return ktest::StandInLoop();
+  });
+  auto explorer = start(u"\\Windows\\explorer.exe").process;
   idle();
-  std::size_t outstanding = 1;
-  outside([&] { outstanding = device().storage().notifier().outstanding(); });
-  EXPECT_EQ(outstanding, 0u);
+  start_shell();
+  EXPECT_EQ(standIns.barCloses, 1) << "the explorer window was asked to close";
+  EXPECT_TRUE(explorer->ended());
 }
 
 TEST_F(LauncherWindowTest, TheMenuBarHoldsTheMenuWithoutHardwareButtonsAndSixToolbarButtons) {

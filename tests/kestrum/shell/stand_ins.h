@@ -31,7 +31,7 @@ struct StandInLog {
   std::vector<std::u16string> barTexts;  // WM_COPYDATA texts, as sent
   std::vector<DWORD> barSizes;           // their cbData
   int barStarts = 0;
-  int barCloses = 0;
+  int barCloses = 0;                     // WM_CLOSE to any stand-in window
   std::vector<UINT> shellHotKeys;        // keys that reached the standard shell
 };
 

@@ -1,0 +1,60 @@
+// What the shell's start costs on the simulated device: Kestrum.exe from its
+// process start to a launcher waiting for the user (record and reset block
+// read, the log written, the bar told, the screen drawn), and closed again;
+// and a slot caption.
+#include <benchmark/benchmark.h>
+
+#include "shell/slot_caption.h"
+#include "shell/stand_ins.h"
+
+namespace {
+
+struct Bench : ktest::KestrumDeviceFixture {
+  void TestBody() override {}
+};
+
+HWND Launcher(Bench& b) {
+  HWND found = nullptr;
+  b.outside([&] {
+    for (const auto& w : b.device().user().windows())
+      if (w.title == u"Kestrum" && b.device().user().control(w.handle, 1003)) found = w.handle;
+  });
+  return found;
+}
+
+void BM_ShellStartAndClose(benchmark::State& state) {
+  Bench b;
+  b.SetUp();
+  ktest::StandInLog log;
+  const std::u16string program = u"\\Storage Card\\kvo\\Kestrum.exe";
+  b.install_module("Kestrum.exe", program);
+  ktest::AddStandInBar(b, u"\\Storage Card\\kvo\\Taskrail.exe", log);
+  ktest::BootWithStandInShell(b, log);
+  for (auto _ : state) {
+    auto shell = b.start(program).process;
+    b.advance(std::chrono::milliseconds(600));
+    HWND launcher = Launcher(b);
+    if (!launcher) {
+      state.SkipWithError("no launcher");
+      break;
+    }
+    b.outside([&] { b.device().user().post(launcher, WM_CLOSE, 0, 0); });
+    b.idle();
+    if (!shell->ended()) {
+      state.SkipWithError("the shell did not end");
+      break;
+    }
+  }
+  b.TearDown();
+}
+BENCHMARK(BM_ShellStartAndClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SlotCaption(benchmark::State& state) {
+  const std::u16string path = u"\\Program Files\\Field Service\\abcdefghijklmnopqrstuvwxyz.exe";
+  for (auto _ : state) benchmark::DoNotOptimize(SlotCaption(path));
+}
+BENCHMARK(BM_SlotCaption);
+
+}  // namespace
+
+BENCHMARK_MAIN();
