@@ -247,16 +247,13 @@ bool DialogManager::is_dialog_message(HWND dialog, const MSG& msg) {
         return true;
       }
       case VK_RETURN: {
-        int id = 0;
         if (focus && IsChild(dialog, focus) && is_push_button(dialog_code(focus))) {
           // A focused push button is pressed where it lives (a page of a sheet, say).
           press(GetParent(focus), GetDlgCtrlID(focus));
           return true;
-        } else {
-          const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-          id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
         }
-        press(dialog, id);
+        const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+        press(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
         return true;
       }
       case VK_ESCAPE:
