@@ -35,7 +35,7 @@ void add_registry_commands(CommandTable& t); // reg
 void add_input_commands(CommandTable& t);    // tap, move, key, text
 void add_window_commands(CommandTable& t);   // windows, controls, close
 void add_screen_commands(CommandTable& t);   // screenshot, rotate
-void add_power_commands(CommandTable& t);    // battery, ac, card
-void add_status_commands(CommandTable& t);   // sounds, log
+void add_power_commands(CommandTable& t);    // battery, ac, card, power, suspend, wake, reset
+void add_status_commands(CommandTable& t);   // sounds, notifications, log
 
 }  // namespace kp::emulator

@@ -36,8 +36,8 @@ void add_time_handlers(HandlerTable& t);      // time, advance
 void add_input_handlers(HandlerTable& t);     // tap, move, key, text
 void add_window_handlers(HandlerTable& t);    // windows, controls, close
 void add_screen_handlers(HandlerTable& t);    // screenshot, rotate
-void add_power_handlers(HandlerTable& t);     // battery, ac, card
+void add_power_handlers(HandlerTable& t);     // battery, ac, card, power, suspend, wake, reset
 void add_registry_handlers(HandlerTable& t);  // reg
-void add_status_handlers(HandlerTable& t);    // sounds, log
+void add_status_handlers(HandlerTable& t);    // sounds, notifications, log
 
 }  // namespace kp::emulator

@@ -1,4 +1,4 @@
-// battery, ac, card.
+// battery, ac, card, power, suspend, wake, reset.
 #include "command_table.h"
 #include "words.h"
 
@@ -38,6 +38,35 @@ void add_power_commands(CommandTable& t) {
       .check = [](const Arguments& a) -> std::optional<std::string> {
         if (a.count() == 1 && a.at(0) != "eject" && a.at(0) != "insert")
           return "card takes eject or insert, not '" + a.at(0) + "'";
+        return std::nullopt;
+      },
+  });
+  t.add({
+      .name = "power",
+      .synopsis = "power",
+      .summary = "Presses the power button: a running device suspends, a suspended one wakes.",
+  });
+  t.add({
+      .name = "suspend",
+      .synopsis = "suspend",
+      .summary = "Suspends the device as PowerOffSystem does; the clock goes on, no program runs.",
+  });
+  t.add({
+      .name = "wake",
+      .synopsis = "wake",
+      .summary = "Resumes a suspended device; the battery's next reading is unknown, as after a resume.",
+  });
+  t.add({
+      .name = "reset",
+      .synopsis = "reset soft|hard",
+      .summary = "Resets the device: every program ends and the device boots again.",
+      .details = "soft  the object store, the registry and the clock stay; BootCount goes up\n"
+                 "hard  the object store and the registry go back to the ROM, the clock to the ROM's\n"
+                 "      date, BootCount to 1; then the storage card's start-up list runs\n"
+                 "On a simulated device the command returns once the device has booted again.\n",
+      .syntax = {.min_positional = 1, .max_positional = 1},
+      .check = [](const Arguments& a) -> std::optional<std::string> {
+        if (a.at(0) != "soft" && a.at(0) != "hard") return "reset takes soft or hard, not '" + a.at(0) + "'";
         return std::nullopt;
       },
   });

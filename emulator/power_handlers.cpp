@@ -1,4 +1,4 @@
-// battery, ac, card.
+// battery, ac, card, power, suspend, wake, reset.
 #include "device_session.h"
 #include "handler_table.h"
 #include "words.h"
@@ -48,20 +48,45 @@ Reply ac(DeviceSession& s, const Arguments& a, const std::string&) {
 }
 
 Reply card(DeviceSession& s, const Arguments& a, const std::string&) {
-  storage::Storage& storage = s.device().storage();
   bool inserted = false;
   s.on_device([&] {
+    // Through the card's autorun, as a card taken out or put in is.
     if (a.count() == 1) {
       if (a.at(0) == "eject") {
-        storage.eject_card();
+        s.device().card().eject_card();
       } else {
-        storage.insert_card();
+        s.device().card().insert_card();
       }
     }
-    inserted = storage.card_inserted();
+    inserted = s.device().storage().card_inserted();
   });
   if (a.count() == 1) return Reply::ok();
   return Reply::ok(inserted ? "inserted\n" : "ejected\n");
+}
+
+Reply power_button(DeviceSession& s, const Arguments&, const std::string&) {
+  s.on_device([&] { s.device().power().power_button(); });
+  return Reply::ok();
+}
+
+Reply suspend(DeviceSession& s, const Arguments&, const std::string&) {
+  s.on_device([&] { s.device().power().suspend(); });
+  return Reply::ok();
+}
+
+Reply wake(DeviceSession& s, const Arguments&, const std::string&) {
+  bool resumed = false;
+  s.on_device([&] { resumed = s.device().power().resume(); });
+  if (!resumed) return Reply::fail("wake: the device is not suspended");
+  return Reply::ok();
+}
+
+Reply reset(DeviceSession& s, const Arguments& a, const std::string&) {
+  const auto kind = a.at(0) == "hard" ? power::ResetKind::Hard : power::ResetKind::Soft;
+  bool requested = false;
+  s.on_device([&] { requested = s.device().power().request_reset(kind); });
+  if (!requested) return Reply::fail("reset: a reset is already on its way");
+  return Reply::ok();
 }
 
 }  // namespace
@@ -70,6 +95,10 @@ void add_power_handlers(HandlerTable& t) {
   t.add("battery", battery);
   t.add("ac", ac);
   t.add("card", card);
+  t.add("power", power_button);
+  t.add("suspend", suspend);
+  t.add("wake", wake);
+  t.add("reset", reset);
 }
 
 }  // namespace kp::emulator

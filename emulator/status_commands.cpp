@@ -1,4 +1,4 @@
-// sounds, log.
+// sounds, notifications, log.
 #include "command_table.h"
 
 namespace kp::emulator {
@@ -11,6 +11,16 @@ void add_status_commands(CommandTable& t) {
       .details = "Times are seconds since the device started.\n"
                  "  --json   {\"playing\": SOUND or null, \"history\": [SOUND...]}, a SOUND being\n"
                  "           {\"file\", \"loop\", \"start_ms\", \"stop_ms\", \"length_ms\", \"pid\"}\n",
+      .syntax = {.options = {{"--json"}}},
+  });
+  t.add({
+      .name = "notifications",
+      .synopsis = "notifications [--json]",
+      .summary = "Lists the shell's notifications, newest first: title, text and buttons.",
+      .details = "Each with whether its bubble is open and whether it is the one on the screen; a\n"
+                 "button's rect (while on the screen) is where `kdevice tap` presses it.\n"
+                 "  --json   [{\"id\", \"title\", \"text\", \"buttons\": [{\"command\", \"label\", \"rect\"}],\n"
+                 "            \"open\", \"on_screen\", \"pid\"}]\n",
       .syntax = {.options = {{"--json"}}},
   });
   t.add({

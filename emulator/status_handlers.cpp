@@ -1,4 +1,4 @@
-// sounds, log.
+// sounds, notifications, log.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -54,6 +54,46 @@ Reply sounds(DeviceSession& s, const Arguments& a, const std::string&) {
   return Reply::ok(out);
 }
 
+Reply notifications(DeviceSession& s, const Arguments& a, const std::string&) {
+  std::vector<pocketpc::NotificationInfo> list;
+  s.on_device([&] { list = s.device().shell().notifications().list(); });
+  if (a.flag("--json")) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& n : list) {
+      nlohmann::json buttons = nlohmann::json::array();
+      for (std::size_t i = 0; i < n.buttons.size(); ++i) {
+        nlohmann::json b = {{"command", n.buttons[i].command}, {"label", text::to_utf8(n.buttons[i].label)}};
+        if (i < n.button_rects.size()) {
+          const RECT& r = n.button_rects[i];
+          b["rect"] = {{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
+        }
+        buttons.push_back(std::move(b));
+      }
+      out.push_back({{"id", n.id},
+                     {"title", text::to_utf8(n.title)},
+                     {"text", text::to_utf8(n.text)},
+                     {"buttons", buttons},
+                     {"open", n.open},
+                     {"on_screen", n.on_screen},
+                     {"pid", n.owner_pid}});
+    }
+    return Reply::ok(out.dump(2) + "\n");
+  }
+  std::string out;
+  for (const auto& n : list) {
+    out += text::to_utf8(n.title) + (n.on_screen ? "  (on screen)" : n.open ? "  (open)" : "  (closed)") + "\n";
+    std::string body = text::to_utf8(n.text);
+    for (std::size_t start = 0; start <= body.size();) {
+      const auto eol = body.find('\n', start);
+      out += "  " + body.substr(start, eol == std::string::npos ? std::string::npos : eol - start) + "\n";
+      if (eol == std::string::npos) break;
+      start = eol + 1;
+    }
+    for (const auto& b : n.buttons) out += "  [" + std::to_string(b.command) + "] " + text::to_utf8(b.label) + "\n";
+  }
+  return Reply::ok(out);
+}
+
 constexpr const char16_t* kEventLog = u"\\Storage Card\\kvo\\kestrum.log";
 
 Reply log(DeviceSession& s, const Arguments& a, const std::string&) {
@@ -68,6 +108,7 @@ Reply log(DeviceSession& s, const Arguments& a, const std::string&) {
 
 void add_status_handlers(HandlerTable& t) {
   t.add("sounds", sounds);
+  t.add("notifications", notifications);
   t.add("log", log);
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "booted_device.h"
-
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "control_server.h"
 #include "handler_table.h"
@@ -95,7 +95,7 @@ TEST_F(ServerFixture, GarbageGetsAUsageAnswerAndTheServerCarriesOn) {
   std::string error;
   auto r = ch->receive_reply(error);
   ASSERT_TRUE(r) << error;
-  EXPECT_EQ(without_boot(nlohmann::json::parse(r->out)).size(), 0u);
+  EXPECT_TRUE(nlohmann::json::parse(r->out).is_array()) << r->out;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "booted_device.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,6 +11,8 @@
 #include "device_controls.h"
 #include "device_host.h"
 #include "installer.h"
+#include "ps_json.h"
+#include "ce/aygshell.h"
 #include "ce/sound.h"
 #include "support/folder_store.h"
 
@@ -74,16 +74,15 @@ TEST_F(HostFixture, RunListsAndKillsAProcess) {
   const std::string pid = started.out.substr(0, started.out.size() - 1);
   EXPECT_EQ(seen_cmd, u"\"two words\" \"say \\\"hi\\\"\" -x");
 
-  auto listed = without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out));
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()), pid);
-  EXPECT_EQ(listed[0]["module"], "\\Windows\\sleeper.exe");
+  const auto listed = testing::pid_of(ask({"ps", "--json"}).out, "\\Windows\\sleeper.exe");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(std::to_string(*listed), pid);
   EXPECT_NE(ask({"ps"}).out.find("\\Windows\\sleeper.exe"), std::string::npos);
 
   Reply killed = ask({"kill", pid});
   ASSERT_EQ(killed.status, 0) << killed.error;
   EXPECT_TRUE(unwound);
-  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out)).size(), 0u);
+  EXPECT_FALSE(testing::pid_of(ask({"ps", "--json"}).out, "\\Windows\\sleeper.exe"));
 
   Reply again = ask({"kill", pid});
   EXPECT_EQ(again.status, 1);
@@ -295,8 +294,9 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   controls.set_ac(AcLine::Online);
   controls.set_battery(30);
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
-  EXPECT_TRUE(controls.has(Control::Ac));
-  EXPECT_TRUE(controls.has(Control::HardReset));
+  for (Control c : ViewerLayout::buttons())
+    EXPECT_EQ(controls.has(c), c != Control::App1 && c != Control::App2 && c != Control::App3 && c != Control::App4)
+        << static_cast<int>(c);
   EXPECT_TRUE(controls.status().card_inserted);
   controls.set_card(false);
   EXPECT_EQ(ask({"card"}).out, "ejected\n");
@@ -382,9 +382,9 @@ TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
   Reply r = ask({"install", "--from", source.string()});
   ASSERT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
-  auto ps = without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out));
-  ASSERT_EQ(ps.size(), 1u);
-  EXPECT_EQ(std::to_string(ps[0]["pid"].get<unsigned>()) + "\n", r.out);
+  const auto kestrum = testing::pid_of(ask({"ps", "--json"}).out, "\\Storage Card\\kvo\\Kestrum.exe");
+  ASSERT_TRUE(kestrum);
+  EXPECT_EQ(std::to_string(*kestrum) + "\n", r.out);
   const std::string listing = ask({"ls", "\\Storage Card\\kvo"}).out;
   for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bil.wav", "skin\\"})
     EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
@@ -436,6 +436,101 @@ TEST_F(HostFixture, TheEventLogIsPrintedFromTheCodePage) {
   EXPECT_EQ(ask({"log"}).out, "\"dev\",\"1\",\"01/05/2024\",\"12:00:00\",\"Caf\xc3\xa9\"\r\n");
   put(u"\\kvo\\other.log", "x\r\n");
   EXPECT_EQ(ask({"log", "--path", "\\kvo\\other.log"}).out, "x\r\n");
+}
+
+}  // namespace
+}  // namespace kp::emulator
+
+
+namespace kp::emulator {
+namespace {
+
+TEST_F(HostFixture, TheViewersResetButtonsReset) {
+  DeviceControls controls(*host_);
+  controls.reset(false);
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "2\n");
+  ASSERT_EQ(ask({"reg", "set", "HKCU\\Software\\Kept", "V", "dword", "7"}).status, 0);
+  controls.reset(true);
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).status, 1);
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "1\n");
+}
+
+TEST_F(HostFixture, ResetsEndTheProgramsAndBootAgain) {
+  bool unwound = false;
+  add_program(u"sleeper", [&](const std::u16string&) {
+    struct Witness {
+      bool& flag;
+      ~Witness() { flag = true; }
+    } w{unwound};
+    sleep_ms(INFINITE);
+    return 0;
+  });
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "1\n");
+  ASSERT_EQ(ask({"reg", "set", "HKCU\\Software\\Kept", "V", "dword", "7"}).status, 0);
+  ASSERT_EQ(ask({"time", "set", "2030-01-01T00:00:00Z"}).status, 0);
+  ASSERT_EQ(ask({"run", "sleeper"}).status, 0);
+
+  ASSERT_EQ(ask({"reset", "soft"}).status, 0);
+  EXPECT_TRUE(unwound);
+  EXPECT_FALSE(testing::pid_of(ask({"ps", "--json"}).out, "\\Windows\\sleeper.exe"));
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "2\n");
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).out, "7\n");
+  EXPECT_EQ(ask({"time"}).out.substr(0, 16), "utc   2030-01-01");
+
+  ASSERT_EQ(ask({"reset", "hard"}).status, 0);
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "1\n");
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).status, 1);
+  EXPECT_EQ(ask({"time"}).out.substr(0, 16), "utc   2008-06-01");
+  EXPECT_EQ(ask({"reset", "warm"}).status, 2);
+}
+
+TEST_F(HostFixture, SuspendWakeAndThePowerButton) {
+  auto suspended = [&] {
+    bool s = false;
+    host_->on_device([&] { s = host_->device().power().suspended(); });
+    return s;
+  };
+  EXPECT_EQ(ask({"wake"}).status, 1);
+  ASSERT_EQ(ask({"suspend"}).status, 0);
+  EXPECT_TRUE(suspended());
+  ASSERT_EQ(ask({"wake"}).status, 0);
+  EXPECT_FALSE(suspended());
+  ASSERT_EQ(ask({"power"}).status, 0);
+  EXPECT_TRUE(suspended());
+  ASSERT_EQ(ask({"power"}).status, 0);
+  EXPECT_FALSE(suspended());
+  DeviceControls controls(*host_);
+  EXPECT_TRUE(controls.has(Control::Power));
+  controls.power_button();
+  EXPECT_TRUE(suspended());
+}
+
+TEST_F(HostFixture, NotificationsShowTitleTextAndButtons) {
+  EXPECT_EQ(ask({"notifications", "--json"}).out, "[]\n");
+  add_program(u"notifier", [&](const std::u16string&) {
+    SHNOTIFICATIONDATA n{};
+    n.cbStruct = SHNOTIFICATIONDATA_DEVICE_SIZE;
+    n.dwID = 7;
+    n.npPriority = SHNP_INFORM;
+    n.pszTitle = u"Update";
+    n.pszHTML = u"<html><body><p>Soon.</p><input type=button name='cmd:10' value='Ok'></body></html>";
+    SHNotificationAdd(&n);
+    sleep_ms(INFINITE);
+    return 0;
+  });
+  ASSERT_EQ(ask({"run", "notifier"}).status, 0);
+  auto list = nlohmann::json::parse(ask({"notifications", "--json"}).out);
+  ASSERT_EQ(list.size(), 1u) << list.dump();
+  EXPECT_EQ(list[0]["id"], 7);
+  EXPECT_EQ(list[0]["title"], "Update");
+  EXPECT_NE(list[0]["text"].get<std::string>().find("Soon."), std::string::npos);
+  ASSERT_EQ(list[0]["buttons"].size(), 1u);
+  EXPECT_EQ(list[0]["buttons"][0]["command"], 10);
+  EXPECT_EQ(list[0]["buttons"][0]["label"], "Ok");
+  EXPECT_EQ(list[0]["open"], true);
+  const std::string text = ask({"notifications"}).out;
+  EXPECT_EQ(text.rfind("Update  (", 0), 0u) << text;
+  EXPECT_NE(text.find("  [10] Ok\n"), std::string::npos) << text;
 }
 
 }  // namespace

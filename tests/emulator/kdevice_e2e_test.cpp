@@ -1,8 +1,6 @@
 // Drives the kdevice program itself, as a user's script does.
 #include <gtest/gtest.h>
 
-#include "booted_device.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,12 +11,15 @@
 
 #include <fstream>
 
+#include "ps_json.h"
 #include "support/folder_store.h"
 
 extern char** environ;
 
 namespace {
-using kp::emulator::without_boot;
+
+using kp::emulator::testing::pid_of;
+using kp::emulator::testing::window_titled;
 
 // The environment kdevice runs in: this one, with the sanitizers'
 // suppressions for a sanitizer build.
@@ -137,12 +138,11 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "version 1");
-  auto listed = without_boot(nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out));
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0]["module"], "\\Windows\\probe.exe");
-  EXPECT_EQ(std::to_string(listed[0]["pid"].get<unsigned>()) + "\n", ran.out);
+  const auto listed = pid_of(kdevice({"ps", "--json", "--image", image()}).out, "\\Windows\\probe.exe");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(std::to_string(*listed) + "\n", ran.out);
   ASSERT_EQ(kdevice({"kill", ran.out.substr(0, ran.out.size() - 1), "--image", image()}).status, 0);
-  EXPECT_EQ(without_boot(nlohmann::json::parse(kdevice({"ps", "--json", "--image", image()}).out)).size(), 0u);
+  EXPECT_FALSE(pid_of(kdevice({"ps", "--json", "--image", image()}).out, "\\Windows\\probe.exe"));
 
   // The shell's installation, from a folder laid out as the build lays it out.
   const auto dist = dir_.path() / "dist";
@@ -162,10 +162,9 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   ASSERT_EQ(kdevice({"push", ktest::built_module("panel.exe").string(), "\\Program Files\\panel.exe", "--image",
                      image()}).status, 0);
   ASSERT_EQ(kdevice({"run", "\\Program Files\\panel.exe", tapped, "--image", image()}).status, 0);
-  auto windows = without_boot(nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out));
-  ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(windows[0]["title"], "Panel");
-  EXPECT_EQ(windows[0]["module"], "\\Program Files\\panel.exe");
+  const auto panel = window_titled(kdevice({"windows", "--json", "--image", image()}).out, "Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ((*panel)["module"], "\\Program Files\\panel.exe");
   auto controls = nlohmann::json::parse(kdevice({"controls", "Panel", "--json", "--image", image()}).out);
   ASSERT_EQ(controls.size(), 1u);
   EXPECT_EQ(controls[0]["id"], 101);
@@ -183,7 +182,14 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 240);
   EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 320);
   ASSERT_EQ(kdevice({"close", "Panel", "--image", image()}).status, 0);
-  EXPECT_EQ(without_boot(nlohmann::json::parse(kdevice({"windows", "--json", "--image", image()}).out)).size(), 0u);
+  EXPECT_FALSE(window_titled(kdevice({"windows", "--json", "--image", image()}).out, "Panel"));
+
+  // A soft reset ends the programs and boots the device again.
+  ASSERT_EQ(kdevice({"run", "\\Program Files\\panel.exe", tapped, "--image", image()}).status, 0);
+  Outcome reset = kdevice({"reset", "soft", "--image", image()});
+  ASSERT_EQ(reset.status, 0) << reset.err;
+  EXPECT_FALSE(window_titled(kdevice({"windows", "--json", "--image", image()}).out, "Panel"));
+  EXPECT_EQ(kdevice({"reg", "get", "HKLM\\Comm", "BootCount", "--image", image()}).out, "2\n");
 
   expect_one_line_error(kdevice({"kill", "12345", "--image", image()}), 1, "no process 12345");
   expect_one_line_error(kdevice({"run", "\\Windows\\absent.exe", "--image", image()}), 1, "\\Windows\\absent.exe");
@@ -308,7 +314,8 @@ TEST_F(Kdevice, HelpDescribesEveryCommand) {
   ASSERT_EQ(overview.status, 0);
   for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac",
                            "push", "pull", "ls", "cat", "rm", "install", "card", "tap", "move", "key",
-                           "text", "windows", "controls", "close", "screenshot", "rotate", "log"}) {
+                           "text", "windows", "controls", "close", "screenshot", "rotate", "log", "notifications",
+                           "power", "suspend", "wake", "reset"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;

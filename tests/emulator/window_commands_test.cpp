@@ -1,8 +1,6 @@
 // The window and input commands against a device program with real windows.
 #include <gtest/gtest.h>
 
-#include "booted_device.h"
-
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "device_host.h"
 #include "device_input.h"
 #include "handler_table.h"
+#include "ps_json.h"
 #include "support/folder_store.h"
 
 namespace kp::emulator {
@@ -97,9 +96,9 @@ class WindowCommands : public ::testing::Test {
 TEST_F(WindowCommands, ListsWindowsAndTheirControls) {
   Reply run = ask({"run", "panel"});
   ASSERT_EQ(run.status, 0) << run.error;
-  auto windows = without_boot(nlohmann::json::parse(ask({"windows", "--json"}).out));
-  ASSERT_EQ(windows.size(), 1u) << windows.dump();
-  const auto& w = windows[0];
+  const auto panel = testing::window_titled(ask({"windows", "--json"}).out, "Panel");
+  ASSERT_TRUE(panel);
+  const auto& w = *panel;
   EXPECT_EQ(std::to_string(w["pid"].get<unsigned>()) + "\n", run.out);
   EXPECT_EQ(w["module"], "\\Windows\\panel.exe");
   EXPECT_EQ(w["class"], "PanelWindow");
@@ -150,6 +149,7 @@ TEST_F(WindowCommands, TapsReachControlsByIdOrPoint) {
 
 TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   ASSERT_EQ(ask({"run", "panel"}).status, 0);
+  // (the booted shell keeps the application keys for itself)
   ASSERT_EQ(ask({"key", "up"}).status, 0);
   ASSERT_EQ(ask({"key", "0x41"}).status, 0);
   ASSERT_EQ(ask({"text", "h\xc3\xa9"}).status, 0);
@@ -159,8 +159,8 @@ TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_CLOSE, 0}}));
-  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"ps", "--json"}).out)).size(), 0u);
-  EXPECT_EQ(without_boot(nlohmann::json::parse(ask({"windows", "--json"}).out)).size(), 0u);
+  EXPECT_FALSE(testing::pid_of(ask({"ps", "--json"}).out, "\\Windows\\panel.exe"));
+  EXPECT_FALSE(testing::window_titled(ask({"windows", "--json"}).out, "Panel"));
 }
 
 TEST_F(WindowCommands, TheViewersInputReachesTheDevice) {
