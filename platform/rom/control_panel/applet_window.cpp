@@ -35,8 +35,6 @@ bool AppletWindow::open(const Applet& applet, std::size_t page) {
   return true;
 }
 
-std::size_t AppletWindow::open_count() { return process_windows().open.size(); }
-
 bool AppletWindow::create(std::size_t page) {
   if (!RomWindow::create({kClassName, kTitle, WS_VISIBLE, 0, work_area()})) return false;
   const RECT client = content_area(hwnd());

@@ -27,10 +27,6 @@ class AppletWindow : public RomWindow {
   // Opens the applet's window at that page in the calling process; false
   // when the window cannot be made.
   static bool open(const Applet& applet, std::size_t page);
-  // The calling process's open applet windows.
-  static std::size_t open_count();
-
-  std::size_t page() const { return page_; }
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -18,11 +18,6 @@ void Label::set_text(std::u16string_view text) {
   SetWindowTextW(hwnd(), t.c_str());
 }
 
-void Label::set_style(const LabelStyle& style) {
-  style_ = style;
-  invalidate();
-}
-
 LRESULT Label::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETTEXT) {
     const LRESULT r = DefWindowProcW(hwnd(), message, wparam, lparam);

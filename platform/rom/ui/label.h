@@ -21,7 +21,6 @@ class Label : public RomWindow {
  public:
   bool create(HWND parent, int id, RECT rect, std::u16string_view text, LabelStyle style = {});
   void set_text(std::u16string_view text);
-  void set_style(const LabelStyle& style);
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
