@@ -21,17 +21,7 @@
 #include "supervision/launcher_background.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
-
-namespace {
-
-constexpr UINT_PTR TIMER_HEARTBEAT = 2;
-constexpr UINT_PTR TIMER_UPDATE_CHECK = 4;
-constexpr UINT_PTR TIMER_NETWORK_REPORT = 20;
-constexpr UINT kHeartbeatMs = 1000;
-constexpr UINT kUpdateCheckMs = 30000;
-constexpr UINT kNetworkReportMs = 5000;
-
-}  // namespace
+#include "supervision/timer_ids.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(static_cast<UINT>(IDD_LAUNCHER), parent) {
   m_appIcon = AfxGetApp()->LoadIcon(IDI_KESTRUM);
