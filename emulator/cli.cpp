@@ -105,6 +105,8 @@ int Cli::remote(const Command& c, const Arguments& a) {
   // Bytes from the device (a file's content) go out unchanged.
   std::fwrite(reply->payload.data(), 1, reply->payload.size(), stdout);
   if (reply->failed()) return fail(reply->status, reply->error.empty() ? "failed" : reply->error);
+  // A command that succeeded may still have something to say.
+  if (!reply->error.empty()) std::fprintf(stderr, "kdevice: %s\n", reply->error.c_str());
   return 0;
 }
 

@@ -62,11 +62,11 @@ void install_programs(DeviceHost& host) {
   std::string missing;
   if (!source || !Installer::complete(*source, missing)) {
     std::fprintf(stderr, "kdevice: %s is not built yet; the device starts without the shell\n",
-                 missing.empty() ? "Kestrum" : missing.c_str());
+                 missing.empty() ? Installer::kShell : missing.c_str());
     return;
   }
   Reply r = Installer::install(host, *source);
-  if (r.failed()) std::fprintf(stderr, "kdevice: %s\n", r.error.c_str());
+  if (!r.error.empty()) std::fprintf(stderr, "kdevice: %s\n", r.error.c_str());
 }
 
 }  // namespace

@@ -29,14 +29,10 @@ std::optional<std::filesystem::path> Installer::default_source() {
 }
 
 bool Installer::complete(const std::filesystem::path& source, std::string& missing) {
-  for (const char* name : kPrograms) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source / name, ec)) {
-      missing = name;
-      return false;
-    }
-  }
-  return true;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(source / kShell, ec)) return true;
+  missing = kShell;
+  return false;
 }
 
 Reply Installer::install(DeviceSession& session, const std::filesystem::path& source) {
@@ -47,8 +43,15 @@ Reply Installer::install(DeviceSession& session, const std::filesystem::path& so
   // What goes where: the programs, then the other files as they lie in kvo/.
   std::vector<std::pair<std::filesystem::path, std::u16string>> files;
   const std::u16string folder = kFolder;
-  for (const char* name : kPrograms) files.emplace_back(source / name, folder + u"\\" + text::from_utf8(name));
+  std::string left_out;
   std::error_code ec;
+  for (const char* name : kPrograms) {
+    if (std::filesystem::is_regular_file(source / name, ec))
+      files.emplace_back(source / name, folder + u"\\" + text::from_utf8(name));
+    else
+      left_out += (left_out.empty() ? "" : ", ") + std::string(name);
+  }
+  ec.clear();
   const auto others = source / "kvo";
   // Without a kvo/ folder there are no other files; only reading one can fail.
   const bool has_others = std::filesystem::is_directory(others, ec);
@@ -85,7 +88,9 @@ Reply Installer::install(DeviceSession& session, const std::filesystem::path& so
     if (!started.process) failure = "install: Kestrum.exe did not start: " + started.detail;
   });
   if (!failure.empty()) return Reply::fail(failure);
-  return Reply::ok(std::to_string(started.process->id()) + "\n");
+  Reply r = Reply::ok(std::to_string(started.process->id()) + "\n");
+  if (!left_out.empty()) r.error = "install: " + left_out + " not built yet; installed without";
+  return r;
 }
 
 }  // namespace kp::emulator

@@ -381,6 +381,7 @@ class InstallFixture : public HostFixture {
 TEST_F(InstallFixture, PutsTheProgramsOnTheCardAndStartsKestrum) {
   Reply r = ask({"install", "--from", source.string()});
   ASSERT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(r.error, "") << "nothing left out";
   EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
   const auto kestrum = testing::pid_of(ask({"ps", "--json"}).out, "\\Storage Card\\kvo\\Kestrum.exe");
   ASSERT_TRUE(kestrum);
@@ -416,13 +417,24 @@ TEST_F(InstallFixture, TheOtherFilesAreOptional) {
   EXPECT_EQ(ask({"ls", "\\Storage Card\\kvo\\*.exe"}).out.find("uninstall.exe") != std::string::npos, true);
 }
 
-TEST_F(InstallFixture, RefusesWhatCannotWork) {
+TEST_F(InstallFixture, AProgramNotBuiltYetIsLeftOutWithAWarning) {
   std::filesystem::remove(source / "Taskrail.exe");
+  std::filesystem::remove(source / "uninstall.exe");
+  Reply r = ask({"install", "--from", source.string()});
+  ASSERT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(r.error, "install: Taskrail.exe, uninstall.exe not built yet; installed without");
+  EXPECT_EQ(started_as, u"\\Storage Card\\kvo\\Kestrum.exe");
+  EXPECT_EQ(ask({"ls", "\\Storage Card\\kvo\\*.exe"}).out.find("Taskrail.exe"), std::string::npos);
+}
+
+TEST_F(InstallFixture, RefusesWhatCannotWork) {
+  std::filesystem::remove(source / "Kestrum.exe");
   Reply r = ask({"install", "--from", source.string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.error.find("Taskrail.exe is not in"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("Kestrum.exe is not in"), std::string::npos) << r.error;
+  EXPECT_TRUE(started_as.empty());
 
-  std::ofstream(source / "Taskrail.exe") << kernel::kRomStubMagic << "shell\n";
+  std::ofstream(source / "Kestrum.exe") << kernel::kRomStubMagic << "shell\n";
   host_->on_device([&] { host_->device().storage().eject_card(); });
   r = ask({"install", "--from", source.string()});
   EXPECT_EQ(r.status, 1);
