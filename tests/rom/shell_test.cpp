@@ -182,7 +182,7 @@ TEST_F(TurnedDisplay, TheShellAndProgramsFollowTheScreen) {
   const Case cases[] = {
       {find(u"HHTaskBar", u""), {0, 0, 320, 26}},
       {find(u"DesktopExplorerWindow", u"Desktop"), {0, 26, 320, 240}},
-      {find(u"", u"MS_SIPBUTTON"), {148, 214, 172, 240}},
+      {find(u"", u"MS_SIPBUTTON"), {296, 214, 320, 240}},
       {find(u"Calculator", u"Calculator"), {0, 26, 320, 240}},
   };
   for (const Case& c : cases) {

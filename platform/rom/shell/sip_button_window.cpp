@@ -6,16 +6,18 @@
 
 namespace kp::rom {
 
+// The button sits in the menu bar's right corner, clear of the menus and
+// toolbar buttons that programs put on the left.
 bool SipButtonWindow::create() {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  const RECT r{(w - kWidth) / 2, h - kTaskBarHeight, (w + kWidth) / 2, h};
+  const RECT r{w - kWidth, h - kTaskBarHeight, w, h};
   return RomWindow::create(
       {kSipButtonTitle.data(), kSipButtonTitle.data(), WS_VISIBLE, WS_EX_TOPMOST | WS_EX_NOACTIVATE, r});
 }
 
 void SipButtonWindow::place() {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  MoveWindow(hwnd(), (w - kWidth) / 2, h - kTaskBarHeight, kWidth, kTaskBarHeight, TRUE);
+  MoveWindow(hwnd(), w - kWidth, h - kTaskBarHeight, kWidth, kTaskBarHeight, TRUE);
 }
 
 LRESULT SipButtonWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
