@@ -22,7 +22,7 @@ LPARAM client_point(const WindowTable& table, const Window& w, POINT screen) {
 
 HWND InputRouter::pointer_target(POINT p) const {
   if (HWND c = wm_.focus().capture_window(); wm_.table().get(c)) return c;
-  return wm_.table().hit_test(p, true);
+  return wm_.table().input_target(p);
 }
 
 UINT InputRouter::modifiers() const {

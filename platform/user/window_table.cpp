@@ -214,6 +214,17 @@ HWND WindowTable::hit_test(POINT p, bool skip_disabled) const {
   return nullptr;
 }
 
+HWND WindowTable::input_target(POINT p) const {
+  for (HWND h : z_) {
+    const Window* w = get(h);
+    if (!w || !(w->style & WS_VISIBLE) || w->destroying) continue;
+    if (!geom::contains(w->rect, p)) continue;
+    if (w->style & WS_DISABLED) return nullptr;
+    return child_at(*w, p, true);
+  }
+  return nullptr;
+}
+
 void WindowTable::paint_order(const Window& w, const std::function<void(Window&)>& fn) const {
   fn(const_cast<Window&>(w));
   // Copy: painting may create or destroy windows.

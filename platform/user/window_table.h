@@ -52,6 +52,10 @@ class WindowTable {
   // The deepest shown window at the point; disabled windows are passed over
   // when `skip_disabled`.
   HWND hit_test(POINT p, bool skip_disabled) const;
+  // Where a tap at the point goes: like hit_test over disabled windows,
+  // except that a disabled top-level window (the owner of a modal dialog)
+  // takes the tap and drops it instead of letting it reach what lies behind.
+  HWND input_target(POINT p) const;
   HWND child_at(const Window& parent, POINT p, bool skip_disabled) const;
 
   // The window and its descendants, parents before children, each level

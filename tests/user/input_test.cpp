@@ -28,6 +28,8 @@ class InputTest : public utest::UserFixture {
   }
 };
 
+// A disabled top-level window (the owner of a modal dialog) drops the tap; a
+// disabled child hands it to its parent.
 TEST_F(InputTest, ATapGoesToTheTopmostShownEnabledWindowAndItsDeepestChild) {
   POINT child_point{};
   const Handler* child = handler([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -62,7 +64,7 @@ TEST_F(InputTest, ATapGoesToTheTopmostShownEnabledWindowAndItsDeepestChild) {
     const char* expected;
   };
   const Case cases[] = {
-      {{50, 50}, "topmost"},   {{120, 120}, "later"}, {{200, 200}, "normal"},  {{50, 250}, "normal"},
+      {{50, 50}, "topmost"},   {{120, 120}, "later"}, {{200, 200}, nullptr},  {{50, 250}, "normal"},
       {{30, 170}, "child"},    {{90, 170}, "normal"}, {{170, 50}, "clipped"},  {{170, 120}, "normal"},
       {{239, 99}, "clipped"},  {{150, 10}, "normal"},
   };
@@ -70,7 +72,8 @@ TEST_F(InputTest, ATapGoesToTheTopmostShownEnabledWindowAndItsDeepestChild) {
     SCOPED_TRACE(testing::Message() << "tap at " << c.at.x << "," << c.at.y);
     log.clear();
     tap(c.at.x, c.at.y);
-    EXPECT_EQ(who_got(WM_LBUTTONDOWN), std::vector<std::string>{c.expected});
+    const std::vector<std::string> expected = c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+    EXPECT_EQ(who_got(WM_LBUTTONDOWN), expected);
   }
   log.clear();
   tap(30, 170);
