@@ -217,6 +217,17 @@ TEST_F(SupervisorTimerTest, TimerTwentyStampsTheLastKnownTimeAndStartsAReport) {
   EXPECT_EQ(log_lines().size(), 1u) << "nothing is logged but the start-up";
 }
 
+// The report thread is not waited for: the shell ends while it dials.
+TEST_F(SupervisorTimerTest, AShellClosedWhileAReportIsDiallingEndsAtOnce) {
+  auto shell = start_shell();
+  tick(TIMER_NETWORK_REPORT);
+  ASSERT_EQ(connections().size(), 1u);
+  EXPECT_EQ(connections()[0].outcome, kp::net::Outcome::Pending);
+  close_shell(shell);
+  advance(5min);
+  EXPECT_EQ(connections().size(), 1u) << "the thread ended with its process";
+}
+
 TEST_F(SupervisorTimerTest, WithoutTheResetBlockFileTimerTwentyWritesNothing) {
   start_shell();
   remove(blockPath);
