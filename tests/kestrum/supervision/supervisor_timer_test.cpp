@@ -235,7 +235,7 @@ TEST_F(SupervisorTimerTest, WithoutTheResetBlockFileTimerTwentyWritesNothing) {
   EXPECT_FALSE(get(blockPath));
 }
 
-TEST_F(SupervisorTimerTest, WirelessReportingTriesTheServerEveryFiveSecondsUntilItAnswers) {
+TEST_F(SupervisorTimerTest, WirelessReportingTriesTheServerAgainEveryFiveSeconds) {
   configure([](ConfigRecord& r) { r.wirelessReporting = 1; });
   // Refused at once rather than after the connect timeout.
   outside([&] { ASSERT_TRUE(device().network().set_connect_timeout(0ms)); });
@@ -246,6 +246,24 @@ TEST_F(SupervisorTimerTest, WirelessReportingTriesTheServerEveryFiveSecondsUntil
   advance(5s);
   EXPECT_EQ(connections().size(), 20u);
   for (const auto& c : connections()) EXPECT_EQ(c.dialled, kDefaultServer);
+}
+
+// Until the report's contents are built, a server that answers hears nothing,
+// so no session begins and the next report follows five seconds later.
+TEST_F(SupervisorTimerTest, AServerThatAnswersIsLeftWithoutAReportAndNoSessionBegins) {
+  configure([](ConfigRecord& r) { r.wirelessReporting = 1; });
+  std::string heard;
+  outside([&] {
+    device().network().add_sim_endpoint(kDefaultServer.address, kDefaultServer.port,
+                                        [&](kp::net::SimPeer&, std::string_view data) { heard += data; });
+  });
+  start_shell();
+  advance(4s);
+  ASSERT_EQ(connections().size(), 1u);
+  EXPECT_EQ(connections()[0].outcome, kp::net::Outcome::Connected);
+  advance(5s);
+  EXPECT_EQ(connections().size(), 2u);
+  EXPECT_EQ(heard, "");
 }
 
 TEST_F(SupervisorTimerTest, WithNoConnectTimerTwentyStartsNoReportButStillStamps) {
