@@ -35,6 +35,7 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnSettingChange(this, &CLauncherDlg::OnSettingChange);
   map.OnClose(this, &CLauncherDlg::OnClose);
   map.OnPaint(this, &CLauncherDlg::OnPaint);
+  map.OnTimer(this, &CLauncherDlg::OnTimer);
   map.OnMessage(WM_FILECHANGEINFO, this, &CLauncherDlg::OnFileChangeInfo);
   // Taps on the battery and clock texts.
   map.OnCommand(IDC_BATTERY_TEXT, [] {});
@@ -78,7 +79,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_batteryFlagText.clear();
   m_networkText.clear();
   m_currentPassword.clear();
-  m_fileExplorerOpened = m_settingsOpened = m_heartbeatBusy = FALSE;
+  m_explorerOpen = m_settingsOpened = m_registryFlushed = FALSE;
   m_dateTimeText = LocalDateTimeText();
   m_acOnlineShown = m_acOfflineShown = m_lowBatteryShown = m_batteryWarned = FALSE;
 
@@ -130,7 +131,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   SetTimer(TIMER_HEARTBEAT, kHeartbeatMs, nullptr);
   SetTimer(TIMER_UPDATE_CHECK, kUpdateCheckMs, nullptr);
   m_landscape = FALSE;
-  m_heartbeatBusy = FALSE;
+  m_registryFlushed = FALSE;
   m_updatePending = FALSE;
 
   OSVERSIONINFOW version{};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,9 +37,10 @@ class CLauncherDlg : public CDialog {
   // --- State shared by the shell's parts ---
   std::u16string m_serverAddress;
   int m_serverPort = 0;
-  BOOL m_sessionActive = FALSE;
+  // Written by the network report thread as well: whole words, no lock.
+  std::atomic<BOOL> m_sessionActive = FALSE;
   BOOL m_sessionBegun = FALSE;
-  BOOL m_networkPolling = FALSE;
+  std::atomic<BOOL> m_networkPolling = FALSE;
   BOOL m_landscape = FALSE;
   std::u16string m_dateTimeText;
   std::u16string m_batteryText;
@@ -78,10 +80,11 @@ class CLauncherDlg : public CDialog {
   SlotTexts m_pendingSlotPaths;
   SlotTexts m_slotAssocExe;
   // Owned by the supervisor timer, the settings shortcuts and the updater.
-  BOOL m_fileExplorerOpened = FALSE;
+  BOOL m_explorerOpen = FALSE;
   BOOL m_settingsOpened = FALSE;
-  BOOL m_heartbeatBusy = FALSE;
-  BOOL m_updateBusy = FALSE;
+  BOOL m_registryFlushed = FALSE;
+  // Written by the update worker while it runs.
+  std::atomic<BOOL> m_updateBusy = FALSE;
   BOOL m_updatePending = FALSE;
 
  protected:
@@ -94,6 +97,8 @@ class CLauncherDlg : public CDialog {
   void OnSettingChange(UINT flags, LPCWSTR section);
   void OnClose();
   void OnPaint();
+  // Every timer of the launcher; the ticks' work is the supervision's.
+  void OnTimer(UINT_PTR id);
   LRESULT OnFileChangeInfo(WPARAM wparam, LPARAM lparam);
 
  private:

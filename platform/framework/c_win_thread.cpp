@@ -6,9 +6,15 @@ CWinThread::~CWinThread() {
 
 DWORD CWinThread::entry(LPVOID self) {
   auto* t = static_cast<CWinThread*>(self);
-  const UINT code = t->proc_(t->param_);
-  if (t->m_bAutoDelete) delete t;
-  return code;
+  // The object goes with the thread however the thread ends: also when the
+  // end of its process unwinds it from inside its function.
+  struct AutoDelete {
+    CWinThread* t;
+    ~AutoDelete() {
+      if (t->m_bAutoDelete) delete t;
+    }
+  } goes{t};
+  return t->proc_(t->param_);
 }
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT stack_size, DWORD create_flags,

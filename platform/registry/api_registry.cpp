@@ -83,7 +83,7 @@ LONG RegFlushKey(HKEY hKey) {
   Registry& reg = registry();
   std::shared_ptr<Key> key;
   if (LONG r = reg.resolve(hKey, key); r != ERROR_SUCCESS) return r;
-  return reg.flush();
+  return reg.flush_requested(hKey);
 }
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {

@@ -146,6 +146,12 @@ LONG Registry::flush() {
   return dirty_ ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
 }
 
+LONG Registry::flush_requested(HKEY named) {
+  if (flush_requests_.size() == kFlushLogSize) flush_requests_.pop_front();
+  flush_requests_.push_back(named);
+  return flush();
+}
+
 std::shared_ptr<Key> Registry::find(std::u16string_view key_path) const {
   const auto path = parse_key_path(key_path);
   if (!path) return nullptr;

@@ -7,6 +7,7 @@
 // device threads, everything else inside kernel.with_baton.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ class Registry {
   LONG delete_sub_key(Key& key, std::u16string_view sub);
   // Writes the file when a change has not reached it (after a failed write).
   LONG flush();
+  // RegFlushKey: notes the key as named by the caller, then flushes.
+  LONG flush_requested(HKEY named);
 
   // --- By path, for the emulator's console, tests and other rooms ---
   // Key paths are written "HKLM\Comm" or "HKEY_LOCAL_MACHINE\Comm".
@@ -75,6 +78,11 @@ class Registry {
   // outside the registry (its identity).
   void add_reset_hook(std::function<void()> hook) { reset_hooks_.push_back(std::move(hook)); }
 
+  // The keys programs asked to flush, as they named them, oldest first; only
+  // the latest kFlushLogSize are kept.
+  static constexpr std::size_t kFlushLogSize = 256;
+  const std::deque<HKEY>& flush_requests() const { return flush_requests_; }
+
   const std::filesystem::path& file() const { return file_; }
   // Why the last write of the file failed; empty once a write succeeds.
   std::error_code write_error() const { return write_error_; }
@@ -91,6 +99,7 @@ class Registry {
   bool dirty_ = false;
   std::error_code write_error_;
   std::vector<std::function<void()>> reset_hooks_;
+  std::deque<HKEY> flush_requests_;
 };
 
 }  // namespace kp::registry

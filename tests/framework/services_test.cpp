@@ -44,6 +44,34 @@ TEST_F(ServicesTest, AWorkerThreadRunsAtItsPriorityAndCleansUpAfterItself) {
   EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
 }
 
+// A worker that still waits when its program ends is unwound with the
+// process; its thread object goes too (the leak check of the sanitizer
+// preset sees it otherwise).
+TEST_F(ServicesTest, AWorkerLeftWaitingIsUnwoundWhenItsProgramEnds) {
+  std::vector<std::string> log;
+  add_program(u"leaver", [&](const std::u16string&) {
+    AfxBeginThread(
+        [](LPVOID p) -> UINT {
+          auto& log = *static_cast<std::vector<std::string>*>(p);
+          struct Unwound {
+            std::vector<std::string>& log;
+            ~Unwound() { log.push_back("worker unwound"); }
+          } unwound{log};
+          log.push_back("worker waiting");
+          Sleep(INFINITE);
+          return 0;
+        },
+        &log);
+    Sleep(10);
+    return 0;
+  });
+  auto started = start(u"leaver");
+  idle();
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(started.process->ended());
+  EXPECT_EQ(log, (std::vector<std::string>{"worker waiting", "worker unwound"}));
+}
+
 TEST_F(ServicesTest, FileOperationsThrowTheCauseOfTheirFailure) {
   write(u"\\kvo\\kestrum.dat", "record");
   write(u"\\kvo\\other.dat", "other");

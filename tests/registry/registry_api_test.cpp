@@ -309,6 +309,13 @@ TEST_F(RegistryApiTest, FlushSucceedsAndTheFileAlreadyHoldsEveryChange) {
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_USERS})
     EXPECT_EQ(with([&] { return RegFlushKey(root); }), ERROR_SUCCESS);
   close(k);
+  // Each call is noted with the key as the caller named it; a bad handle's is not.
+  EXPECT_EQ(with([&] { return RegFlushKey(nullptr); }), ERROR_INVALID_HANDLE);
+  const std::deque<HKEY> flushed = {HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_USERS};
+  EXPECT_EQ(with([&] { return reg().flush_requests(); }), flushed);
+  for (std::size_t i = 0; i < kp::registry::Registry::kFlushLogSize; ++i) with([&] { return RegFlushKey(HKEY_USERS); });
+  EXPECT_EQ(with([&] { return reg().flush_requests().size(); }), kp::registry::Registry::kFlushLogSize);
+  EXPECT_EQ(with([&] { return reg().flush_requests().front(); }), HKEY_USERS) << "the oldest went first";
   // Another registry over the same file while this one lives: what a kill
   // of the emulator right now would leave.
   kp::kernel::KernelSettings s;

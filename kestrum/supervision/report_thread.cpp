@@ -1,0 +1,60 @@
+#include "supervision/report_thread.h"
+
+#include <algorithm>
+
+#include "ce/user.h"
+#include "ce/winsock.h"
+#include "shell/launcher_dlg.h"
+#include "supervision/timer_ids.h"
+
+namespace {
+
+// Tried in a row without a pause.
+constexpr int kConnectAttempts = 10;
+constexpr std::size_t kServerAddressChars = 15;
+
+bool ConnectToServer(SOCKET s, const CLauncherDlg& launcher) {
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(static_cast<u_short>(launcher.m_serverPort));
+  // Dotted form only: no name is looked up.
+  server.sin_addr.s_addr = static_cast<std::uint32_t>(inet_addr(ServerAddressText(launcher.m_serverAddress).c_str()));
+  for (int attempt = 0; attempt < kConnectAttempts; ++attempt)
+    if (connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ServerAddressText(std::u16string_view serverAddress) {
+  std::string text;
+  for (char16_t c : serverAddress.substr(0, std::min(serverAddress.size(), kServerAddressChars)))
+    text += c < 0x80 ? static_cast<char>(c) : '?';
+  return text;
+}
+
+UINT ReportThread(LPVOID param) {
+  auto& launcher = *static_cast<CLauncherDlg*>(param);
+  // Only one report at a time: the timer waits for this one to end.
+  KillTimer(launcher.m_hWnd, TIMER_NETWORK_REPORT);
+
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s != INVALID_SOCKET) {
+    if (ConnectToServer(s, launcher)) {
+      // The report itself and the session it opens come with the network
+      // session work: a server reached today hears nothing, so no session
+      // has begun.
+      launcher.m_sessionActive = FALSE;
+      shutdown(s, SD_SEND);
+      shutdown(s, SD_RECEIVE);
+    }
+    closesocket(s);
+  }
+
+  // Cradle-bound reporting waits for the next time external power comes.
+  if (launcher.m_config.wirelessReporting && !launcher.m_config.noConnect) {
+    SetTimer(launcher.m_hWnd, TIMER_NETWORK_REPORT, kNetworkReportMs, nullptr);
+    launcher.m_networkPolling = TRUE;
+  }
+  return 0;
+}

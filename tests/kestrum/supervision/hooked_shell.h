@@ -1,0 +1,18 @@
+// The messages of the hooked shell (hooked_shell.cpp): Kestrum.exe with a
+// few of the launcher's members opened to the tests, for the states that
+// other parts of the shell will reach (the administrator's File Explorer, a
+// network session, a staged update).
+#pragma once
+
+#include "ce/user.h"
+
+namespace ktest {
+
+inline constexpr UINT kHookSetExplorerOpen = WM_APP + 0x3A0;   // wParam: the value
+inline constexpr UINT kHookExplorerOpen = WM_APP + 0x3A1;      // returns it
+inline constexpr UINT kHookSetSessionActive = WM_APP + 0x3A2;  // wParam: the value
+inline constexpr UINT kHookSetUpdatePending = WM_APP + 0x3A3;  // wParam: the value
+// Copies m_dateTimeText into the WCHAR buffer at lParam, of wParam characters.
+inline constexpr UINT kHookDateTimeText = WM_APP + 0x3A4;
+
+}  // namespace ktest
