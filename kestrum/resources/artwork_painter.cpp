@@ -339,6 +339,14 @@ void ActivityArrows(cairo_t* cr, bool upLit, bool downLit) {
   ActivityArrow(cr, 22, false, downLit);
 }
 
+// The start button's flag: the bar's strip shows only the top 25 rows of its
+// 32-pixel picture, so the flag is drawn smaller within them.
+void StartFlagInStrip(cairo_t* cr) {
+  cairo_translate(cr, 4, 0);
+  cairo_scale(cr, 0.78, 0.78);
+  StartFlag(cr);
+}
+
 void ActivityIdle(cairo_t* cr) { ActivityArrows(cr, false, false); }
 void ActivityFrame0(cairo_t* cr) { ActivityArrows(cr, true, false); }
 void ActivityFrame1(cairo_t* cr) { ActivityArrows(cr, true, true); }
@@ -585,7 +593,7 @@ int PaintBar(const char* output, const char* previewFolder) {
     int naturalSize;
   } icons[] = {{128, BarEmblem, 32},      {129, BarCalculator, 16}, {133, Keyboard, 16},
                {134, CloseCross, 16},     {142, TwoWindows, 16},    {143, Battery, 16},
-               {153, StartFlag, 32},      {199, ActivityIdle, 16},  {182, ActivityFrame0, 16},
+               {153, StartFlagInStrip, 32},      {199, ActivityIdle, 16},  {182, ActivityFrame0, 16},
                {183, ActivityFrame1, 16}, {198, ActivityFrame2, 16}, {196, ActivityFrame3, 16},
                {187, Keyboard, 32},       {193, BarCalculator, 32}};
   std::vector<Image> iconImages;

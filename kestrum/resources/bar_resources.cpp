@@ -17,9 +17,9 @@ constexpr DWORD kIcon = SS_ICON | SS_NOTIFY;
 
 // The strip's controls come first, so that the small buttons lie in front of
 // the title field they overlap; the icons and the picture below the strip
-// are never seen.
+// are never seen. The start button is as wide as its 32-pixel flag.
 constexpr DialogItem kBarItems[] = {
-    {IDC_BAR_START, WC_BUTTON, u"", 0, 0, 19, 19, kButton},
+    {IDC_BAR_START, WC_BUTTON, u"", 0, 0, 22, 22, kButton},
     {IDC_BAR_ACTIVITY, WC_BUTTON, u"", 68, 0, 14, 14, kButton},
     {IDC_BAR_CALCULATOR, WC_BUTTON, u"", 82, 0, 14, 14, kButton},
     {IDC_BAR_BATTERY, WC_BUTTON, u"", 95, 0, 16, 14, kButton},
