@@ -2,6 +2,7 @@
 // them as C++ tables of 0xAARRGGBB pixels (straight alpha, rows from the top).
 //
 //   kestrum_artwork_painter OUTPUT.cpp [PREVIEW_FOLDER]
+//   kestrum_artwork_painter --bar OUTPUT.cpp [PREVIEW_FOLDER]   (Taskrail's)
 //
 // With a preview folder every picture is also written there as a PNG, to be
 // looked at.
@@ -230,6 +231,134 @@ void Tasks(cairo_t* cr) {
   }
 }
 
+// --- The bar's icons, 32 units ---
+
+// The bar itself: a rail across the top of a handheld's screen.
+void BarEmblem(cairo_t* cr) {
+  RoundedBox(cr, 3.5, 1.5, 25, 29, 4);
+  FillThenOutline(cr, 60, 64, 72, 30, 32, 36, 1.5);
+  cairo_rectangle(cr, 6, 4.5, 20, 22);
+  Colour(cr, 235, 240, 245);
+  cairo_fill(cr);
+  Colour(cr, 30, 70, 150);
+  cairo_rectangle(cr, 6, 4.5, 20, 5);
+  cairo_fill(cr);
+  Colour(cr, 240, 160, 50);
+  for (int i = 0; i < 3; ++i) {
+    cairo_rectangle(cr, 7.5 + i * 4, 5.5, 3, 3);
+    cairo_fill(cr);
+  }
+}
+
+void BarCalculator(cairo_t* cr) {
+  cairo_scale(cr, 2, 2);
+  Calculator(cr);
+}
+
+// A keyboard seen from above: three rows of keys and a space bar.
+void Keyboard(cairo_t* cr) {
+  RoundedBox(cr, 1.5, 7.5, 29, 18, 2.5);
+  FillThenOutline(cr, 90, 96, 110, 40, 44, 56, 1.5);
+  Colour(cr, 240, 240, 245);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 7; ++col) {
+      cairo_rectangle(cr, 4 + col * 3.6 + (row == 1 ? 1.2 : 0), 10 + row * 3.6, 2.7, 2.7);
+      cairo_fill(cr);
+    }
+  cairo_rectangle(cr, 9, 21, 14, 2.6);
+  cairo_fill(cr);
+}
+
+// A red disc with a white cross: close what is in front.
+void CloseCross(cairo_t* cr) {
+  cairo_arc(cr, 16, 16, 13.5, 0, 2 * kPi);
+  FillThenOutline(cr, 215, 35, 35, 130, 15, 15, 1.5);
+  Colour(cr, 255, 255, 255);
+  cairo_set_line_width(cr, 4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 10.5, 10.5);
+  cairo_line_to(cr, 21.5, 21.5);
+  cairo_move_to(cr, 21.5, 10.5);
+  cairo_line_to(cr, 10.5, 21.5);
+  cairo_stroke(cr);
+}
+
+// Two windows, one overlapping the other: the list of open windows.
+void TwoWindows(cairo_t* cr) {
+  for (int i = 1; i >= 0; --i) {
+    const double x = 2 + i * 9, y = 2 + (1 - i) * 9;
+    cairo_rectangle(cr, x + 0.5, y + 0.5, 18, 18);
+    FillThenOutline(cr, 250, 250, 250, 40, 44, 60, 1.5);
+    Colour(cr, i ? 40 : 200, i ? 90 : 120, i ? 190 : 40);
+    cairo_rectangle(cr, x + 1.25, y + 1.25, 16.5, 4.5);
+    cairo_fill(cr);
+  }
+}
+
+// The start flag: four coloured panes waving to the right.
+void StartFlag(cairo_t* cr) {
+  Colour(cr, 70, 70, 76);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, 4, 3);
+  cairo_line_to(cr, 4, 30);
+  cairo_stroke(cr);
+  const int colours[4][3] = {{225, 60, 40}, {60, 170, 60}, {40, 100, 210}, {245, 200, 40}};
+  for (int pane = 0; pane < 4; ++pane) {
+    const double col = pane % 2, row = pane / 2;
+    const double x = 6 + col * 12, y = 4 + row * 10.5;
+    cairo_move_to(cr, x, y + 1.5 * col);
+    cairo_curve_to(cr, x + 4, y - 1 + 1.5 * col, x + 8, y + 2 + 1.5 * col, x + 11.5, y + 1.5 * (col + 1));
+    cairo_line_to(cr, x + 11.5, y + 9.5 + 1.5 * (col + 1));
+    cairo_curve_to(cr, x + 8, y + 10.5 + 1.5 * col, x + 4, y + 8 + 1.5 * col, x, y + 9.5 + 1.5 * col);
+    cairo_close_path(cr);
+    Colour(cr, colours[pane][0], colours[pane][1], colours[pane][2]);
+    cairo_fill(cr);
+  }
+}
+
+// One arrow of the activity indicator, pointing up or down, lit or not.
+void ActivityArrow(cairo_t* cr, double x, bool up, bool lit) {
+  const double tip = up ? 3 : 29, base = up ? 15 : 17, tail = up ? 29 : 3;
+  cairo_move_to(cr, x, tip);
+  cairo_line_to(cr, x + 7, base);
+  cairo_line_to(cr, x + 3, base);
+  cairo_line_to(cr, x + 3, tail);
+  cairo_line_to(cr, x - 3, tail);
+  cairo_line_to(cr, x - 3, base);
+  cairo_line_to(cr, x - 7, base);
+  cairo_close_path(cr);
+  if (lit)
+    FillThenOutline(cr, 60, 200, 70, 20, 90, 30, 1.2);
+  else
+    FillThenOutline(cr, 170, 174, 180, 90, 94, 100, 1.2);
+}
+
+// The arrows up (sending) and down (receiving); `lit` picks which glow.
+void ActivityArrows(cairo_t* cr, bool upLit, bool downLit) {
+  ActivityArrow(cr, 10, true, upLit);
+  ActivityArrow(cr, 22, false, downLit);
+}
+
+// The start button's flag: the bar's strip shows only the top 25 rows of its
+// 32-pixel picture, so the flag is drawn smaller within them.
+void StartFlagInStrip(cairo_t* cr) {
+  cairo_translate(cr, 4, 0);
+  cairo_scale(cr, 0.78, 0.78);
+  StartFlag(cr);
+}
+
+void ActivityIdle(cairo_t* cr) { ActivityArrows(cr, false, false); }
+void ActivityFrame0(cairo_t* cr) { ActivityArrows(cr, true, false); }
+void ActivityFrame1(cairo_t* cr) { ActivityArrows(cr, true, true); }
+void ActivityFrame2(cairo_t* cr) { ActivityArrows(cr, false, true); }
+// The last frame: both dark, a spark between them.
+void ActivityFrame3(cairo_t* cr) {
+  ActivityArrows(cr, false, false);
+  Colour(cr, 250, 210, 40);
+  cairo_arc(cr, 16, 16, 3.2, 0, 2 * kPi);
+  cairo_fill(cr);
+}
+
 // --- Backgrounds of the launcher ---
 
 // Where the launcher's controls lie, in pixels of the 240-pixel-wide window:
@@ -455,11 +584,55 @@ std::string BitmapTables(const std::vector<Image>& images, const std::vector<Pai
   return body + bitmaps + "};\n\n";
 }
 
+// The bar's pictures (Taskrail.exe): each icon's first picture is the size
+// its control shows it at, so that a load at its natural size fits.
+int PaintBar(const char* output, const char* previewFolder) {
+  const struct {
+    int id;
+    Paint paint;
+    int naturalSize;
+  } icons[] = {{128, BarEmblem, 32},      {129, BarCalculator, 16}, {133, Keyboard, 16},
+               {134, CloseCross, 16},     {142, TwoWindows, 16},    {143, Battery, 16},
+               {153, StartFlagInStrip, 32},      {199, ActivityIdle, 16},  {182, ActivityFrame0, 16},
+               {183, ActivityFrame1, 16}, {198, ActivityFrame2, 16}, {196, ActivityFrame3, 16},
+               {187, Keyboard, 32},       {193, BarCalculator, 32}};
+  std::vector<Image> iconImages;
+  for (const auto& icon : icons)
+    for (int size : {icon.naturalSize, icon.naturalSize == 32 ? 16 : 32})
+      iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
+  // The plain blue picture behind the controls below the strip.
+  const Paint blue = [](cairo_t* cr) {
+    Colour(cr, 0, 60, 170);
+    cairo_paint(cr);
+  };
+  std::vector<Image> bitmaps = {{150, 298, 34, Render(298, 34, 1.0, {blue}, 0)}};
+  if (previewFolder) {
+    std::vector<Image> all = iconImages;
+    all.insert(all.end(), bitmaps.begin(), bitmaps.end());
+    Preview(previewFolder, all);
+  }
+  std::string out = "// Generated by kestrum_artwork_painter --bar; do not edit.\n";
+  out += "#include \"resources/painted_artwork.h\"\n\n#include <cstdint>\n\nnamespace {\n\n";
+  out += IconTables(iconImages);
+  out += BitmapTables(bitmaps, {});
+  out += "}  // namespace\n\n";
+  out += "std::span<const kp::res::Icon> PaintedBarIcons() { return kIcons; }\n";
+  out += "std::span<const kp::res::Bitmap> PaintedBarBitmaps() { return kBitmaps; }\n";
+  std::ofstream file(output, std::ios::binary);
+  file << out;
+  if (!file) {
+    std::fprintf(stderr, "kestrum_artwork_painter: cannot write %s\n", output);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && argc <= 4 && std::string(argv[1]) == "--bar") return PaintBar(argv[2], argc == 4 ? argv[3] : nullptr);
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s OUTPUT.cpp [PREVIEW_FOLDER]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--bar] OUTPUT.cpp [PREVIEW_FOLDER]\n", argv[0]);
     return 2;
   }
   const struct {

@@ -8,3 +8,8 @@
 
 std::span<const kp::res::Icon> PaintedIcons();
 std::span<const kp::res::Bitmap> PaintedBitmaps();
+
+// The bar's pictures (Taskrail.exe), painted the same way: its icons and the
+// bitmap behind its hidden controls.
+std::span<const kp::res::Icon> PaintedBarIcons();
+std::span<const kp::res::Bitmap> PaintedBarBitmaps();

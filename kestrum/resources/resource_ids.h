@@ -48,3 +48,39 @@ inline constexpr unsigned ID_TASK_MENU = 32796;
 // --- Commands of the slot assignment's toolbar ---
 inline constexpr unsigned ID_SAVE_SLOTS = 32785;
 inline constexpr unsigned ID_CANCEL_SLOTS = 32786;
+
+// --- The companion bar (Taskrail.exe), its own resources ---
+inline constexpr int IDD_BAR = 102;
+inline constexpr int IDI_BAR_APP = 128;
+inline constexpr int IDI_BAR_CALCULATOR = 129;
+inline constexpr int IDI_BAR_KEYBOARD = 133;
+inline constexpr int IDI_BAR_CLOSE = 134;
+inline constexpr int IDI_BAR_TASKS = 142;
+inline constexpr int IDI_BAR_BATTERY = 143;
+inline constexpr int IDI_BAR_START = 153;
+inline constexpr int IDI_BAR_ACTIVITY_IDLE = 199;
+// The activity animation, one frame per supervision tick.
+inline constexpr int IDI_BAR_ACTIVITY_FRAMES[4] = {182, 183, 198, 196};
+inline constexpr int IDI_BAR_LARGE_KEYBOARD = 187;
+inline constexpr int IDI_BAR_LARGE_CALCULATOR = 193;
+inline constexpr int IDB_BAR_BACKGROUND = 150;
+inline constexpr int IDR_BAR_START_MENU = 145;
+inline constexpr int IDR_BAR_TASK_MENU = 146;
+
+inline constexpr int IDC_BAR_TITLE = 1000;
+inline constexpr int IDC_BAR_START = 1008;
+inline constexpr int IDC_BAR_CALCULATOR = 1009;
+inline constexpr int IDC_BAR_BATTERY = 1010;
+inline constexpr int IDC_BAR_KEYBOARD = 1011;
+inline constexpr int IDC_BAR_CLOSE = 1012;
+inline constexpr int IDC_BAR_CALCULATOR_ICON = 1014;
+inline constexpr int IDC_BAR_SPARE_ICON = 1016;
+inline constexpr int IDC_BAR_KEYBOARD_ICON = 1017;
+inline constexpr int IDC_BAR_ACTIVITY = 1018;
+
+// The start menu's entries: the twelve slots in slot order, then the way
+// back to the shell; the task menu's thirty entries in order.
+inline constexpr unsigned ID_BAR_SLOT_FIRST = 40001;
+inline constexpr unsigned ID_BAR_RETURN_KESTRUM = 40013;
+inline constexpr unsigned ID_BAR_TASK_FIRST = 40100;
+inline constexpr int kBarTaskEntries = 30;

@@ -115,7 +115,8 @@ HWND DialogManager::create(HINSTANCE instance, const DialogLayout& layout, HWND 
   } else if (set_focus && first && IsWindow(first)) {
     s->saved_focus = first;
   }
-  if ((layout.style & WS_VISIBLE) && !s->ended) {
+  // A dialog that showed or hid itself while it initialised keeps what it chose.
+  if ((layout.style & WS_VISIBLE) && !s->ended && !shown_before(dlg)) {
     ShowWindow(dlg, SW_SHOW);
     if (!child && IsWindowVisible(dlg)) {
       if (layout.style & DS_SETFOREGROUND) SetForegroundWindow(dlg);
@@ -131,7 +132,7 @@ INT_PTR DialogManager::run_modal(HWND dialog, HWND owner, const std::function<bo
   ++s->modal_loops;
   const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
   if (disable_owner) EnableWindow(owner, FALSE);
-  if (!s->ended && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
+  if (!s->ended && !IsWindowVisible(dialog) && !shown_before(dialog)) ShowWindow(dialog, SW_SHOW);
   if (!s->ended && IsWindowVisible(dialog)) {
     if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
     restore_focus(*s);
@@ -181,6 +182,11 @@ HWND DialogManager::dialog_of(HWND control) const {
     if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) break;
   }
   return nullptr;
+}
+
+bool DialogManager::shown_before(HWND dialog) const {
+  const user::Window* w = wm_.table().get(dialog);
+  return w && w->shown_before;
 }
 
 HWND DialogManager::first_tab_stop(HWND dialog) const { return GetNextDlgTabItem(dialog, nullptr, FALSE); }

@@ -46,6 +46,8 @@ class DialogManager {
   void press(HWND dialog, int id);
   void restore_focus(DialogState& s);
   HWND first_tab_stop(HWND dialog) const;
+  // Whether the window has been visible at some time.
+  bool shown_before(HWND dialog) const;
   bool caption_ok_hit(HWND dialog, LPARAM client_point) const;
   void track_default(DialogState& s, HWND focus);
 

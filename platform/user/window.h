@@ -50,6 +50,9 @@ struct Window {
   HICON icon_small = nullptr;
   HFONT font = nullptr;
   bool destroying = false;
+  // It has been visible at least once (a program's new window takes the
+  // front when it first shows).
+  bool shown_before = false;
   bool redraw = true;
   // Taps pass through to what lies behind (group boxes, plain statics).
   bool tap_through = false;

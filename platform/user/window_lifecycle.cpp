@@ -240,10 +240,23 @@ bool WindowLifecycle::show(HWND h, int cmd) {
     table.lower(*w);
     wm_.painter().restack(*w);
     wm_.focus().leaving(*w);
-  } else if (want && activating_show(cmd) && !(w->ex_style & WS_EX_NOACTIVATE)) {
+  } else if (want && activating_show(cmd) && !(w->ex_style & WS_EX_NOACTIVATE) && may_take_front(*w)) {
     wm_.focus().set_foreground(h);
   }
+  if (want) w->shown_before = true;
   return was;
+}
+
+// An activating show brings a window to the front only while its program may
+// take it: a new window's first show, or a program that is in front already
+// (or nothing is). A program in the background that shows a window again
+// leaves the front where it is, as activation does on the device.
+bool WindowLifecycle::may_take_front(const Window& w) const {
+  if (!w.shown_before) return true;
+  kernel::Thread* self = kernel::current_thread();
+  if (!self) return true;
+  const Window* front = wm_.table().get(wm_.focus().foreground());
+  return !front || front->pid == self->process()->id();
 }
 
 bool WindowLifecycle::enable(HWND h, bool enable) {

@@ -45,6 +45,7 @@ class WindowLifecycle {
   void remove_silently(HWND h);
 
  private:
+  bool may_take_front(const Window& w) const;
   void send_destroy(Window& w);
   void tear_down(HWND h, bool with_messages);
   void tell_moved(Window& w, bool moved, bool sized);

@@ -341,3 +341,44 @@ TEST_F(DialogTest, AMissingTemplateOrControlClassFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+const kp::res::Dialog kHiddenDialogs[] = {
+    {.id = 102, .caption = u"Quiet", .style = WS_POPUP | WS_VISIBLE, .cx = 100, .cy = 20},
+};
+const kp::res::ResourceTable kHiddenTable{.dialogs = kHiddenDialogs};
+
+// Shows itself while it initialises, then hides again, as a strip that
+// waits to be needed does.
+INT_PTR quiet_proc(HWND h, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  SetWindowPos(h, HWND_TOPMOST, 0, 0, 100, 20, SWP_SHOWWINDOW);
+  ShowWindow(h, SW_HIDE);
+  return TRUE;
+}
+
+// A visible template's dialog that hid itself while it initialised stays
+// hidden, in the modal loop too; one that did nothing is shown.
+TEST_F(DialogTest, ADialogThatHidItselfWhileItInitialisedStaysHidden) {
+  add_program(u"quiet", [](const std::u16string&) {
+    use_resources(kHiddenTable);
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(102), nullptr, &quiet_proc, 0);
+    return 0;
+  });
+  start(u"quiet");
+  idle();
+  const HWND quiet = window(u"Quiet");
+  ASSERT_NE(quiet, nullptr);
+  std::optional<kp::user::WindowInfo> shown;
+  outside([&] { shown = wm().info(quiet); });
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(shown->visible);
+
+  run_outer();
+  ASSERT_NE(outer, nullptr);
+  outside([&] { shown = wm().info(outer); });
+  EXPECT_TRUE(shown->visible);
+}
+
+}  // namespace

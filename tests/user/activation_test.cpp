@@ -219,3 +219,41 @@ TEST_F(ActivationTest, SetActiveWindowWorksOnlyForTheCallersOwnWindows) {
 }
 
 }  // namespace
+
+// A program in the background that shows its window again leaves the front
+// where it is; the window's first show, or a program already in front, takes
+// it.
+TEST_F(ActivationTest, ShowingAgainFromTheBackgroundDoesNotTakeTheFront) {
+  HWND strip = nullptr, front = nullptr;
+  HWND after_first_show = nullptr, after_background_show = nullptr, after_front_show = nullptr;
+  add_program(u"front", [&](const std::u16string&) {
+    front = make_window({nullptr, u"Front"});
+    return message_loop();
+  });
+  add_program(u"strip", [&](const std::u16string&) {
+    strip = make_window({nullptr, u"Strip", 0, {0, 0, 240, 26}});
+    ShowWindow(strip, SW_SHOW);
+    after_first_show = GetForegroundWindow();
+    ShowWindow(strip, SW_HIDE);
+    // Another program comes to the front meanwhile.
+    Sleep(100);
+    ShowWindow(strip, SW_SHOW);
+    after_background_show = GetForegroundWindow();
+    ShowWindow(strip, SW_HIDE);
+    // Its own new window takes the front; then the strip may too.
+    make_window({nullptr, u"Panel", WS_VISIBLE, {0, 100, 240, 200}});
+    ShowWindow(strip, SW_SHOW);
+    after_front_show = GetForegroundWindow();
+    return message_loop();
+  });
+  start(u"strip");
+  idle();
+  start(u"front");
+  idle();
+  kernel_->scheduler().advance(std::chrono::milliseconds(200));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(after_first_show, strip);
+  EXPECT_EQ(after_background_show, front);
+  EXPECT_EQ(after_front_show, strip);
+}

@@ -1,0 +1,423 @@
+#include "bar/bar_dlg.h"
+
+#include <array>
+
+#include "bar/bar_menus.h"
+#include "bar/bar_status.h"
+#include "bar/main_program_files.h"
+#include "bar/slot_display_name.h"
+#include "bar/task_list.h"
+#include "ce/afx/c_data_exchange.h"
+#include "ce/afx/c_file.h"
+#include "ce/afx/c_win_app.h"
+#include "ce/aygshell.h"
+#include "ce/kernel.h"
+#include "ce/power.h"
+#include "common/config_file.h"
+#include "common/install_paths.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// The controls that Internet Explorer in full-screen mode greys; the start
+// button stands for all of them.
+constexpr std::array<int, 5> kBrowserGreyedControls = {IDC_BAR_START, IDC_BAR_ACTIVITY, IDC_BAR_CALCULATOR,
+                                                       IDC_BAR_BATTERY, IDC_BAR_KEYBOARD};
+
+// The synthetic tap that hands the front back after a tap on the bar: the
+// left edge of the screen at about 92 % of its height.
+constexpr DWORD kTapFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP;
+constexpr DWORD kTapY = 60000;
+
+constexpr int kBarWidth = 320;
+constexpr int kBarHeight = 26;
+constexpr DWORD kUpdateWaitMs = 500;
+constexpr DWORD kAutorunWaitMs = 1000;
+// The show command that opens a document maximised on the device.
+constexpr int kShowDocument = 11;
+
+std::u16string WindowTitle(HWND window) {
+  WCHAR title[MAX_PATH + 1] = {};
+  GetWindowTextW(window, title, MAX_PATH);
+  return title;
+}
+
+bool StartProgram(LPCWSTR program) {
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started))
+    return false;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
+}
+
+bool EndsWith(std::u16string_view text, std::u16string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+CBarDlg::CBarDlg() : CDialog(static_cast<UINT>(IDD_BAR), nullptr) { m_icon = AfxGetApp()->LoadIcon(IDI_BAR_APP); }
+
+CBarDlg::~CBarDlg() = default;
+
+void CBarDlg::DeclareMessageMap(CMessageMap& map) {
+  CDialog::DeclareMessageMap(map);
+  map.OnCommand(IDC_BAR_START, this, &CBarDlg::OnStartButton);
+  map.OnCommandRange(ID_BAR_SLOT_FIRST, ID_BAR_SLOT_FIRST + ConfigRecord::kSlotCount - 1,
+                     [this](UINT id) { OnSlot(static_cast<int>(id - ID_BAR_SLOT_FIRST)); });
+  map.OnCommand(ID_BAR_RETURN_KESTRUM, this, &CBarDlg::OnReturnKestrum);
+  map.OnCommand(IDC_BAR_CALCULATOR, this, &CBarDlg::OnCalculator);
+  map.OnCommand(IDC_BAR_CALCULATOR_ICON, this, &CBarDlg::OnCalculator);
+  map.OnCommand(IDC_BAR_KEYBOARD, this, &CBarDlg::OnKeyboardButton);
+  map.OnCommand(IDC_BAR_KEYBOARD_ICON, this, &CBarDlg::ToggleKeyboard);
+  map.OnCommand(IDC_BAR_CLOSE, this, &CBarDlg::OnCloseButton);
+  // The battery text and the activity indicator only show something.
+  map.OnCommand(IDC_BAR_BATTERY, [] {});
+  map.OnCommand(IDC_BAR_ACTIVITY, [] {});
+  map.OnCopyData(this, &CBarDlg::OnCopyData);
+  map.OnTimer(this, &CBarDlg::OnTimer);
+  map.OnClose(this, &CBarDlg::OnClose);
+}
+
+void CBarDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_BAR_START, m_startButton);
+  DDX_Control(dx, IDC_BAR_CALCULATOR, m_calcButton);
+  DDX_Control(dx, IDC_BAR_BATTERY, m_batteryButton);
+  DDX_Control(dx, IDC_BAR_KEYBOARD, m_keyboardButton);
+  DDX_Control(dx, IDC_BAR_CLOSE, m_closeButton);
+  DDX_Control(dx, IDC_BAR_ACTIVITY, m_activityButton);
+}
+
+BOOL CBarDlg::OnInitDialog() {
+  // The bar is a strip, not a full-screen dialog.
+  m_bFullScreen = FALSE;
+  CDialog::OnInitDialog();
+
+  m_instanceMutex = CreateMutexW(nullptr, FALSE, u"Taskrail");
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (m_pWndEmptyCB) m_pWndEmptyCB->ShowWindow(SW_HIDE);
+    EndDialog(IDOK);
+    return TRUE;
+  }
+
+  SetWindowText(u"Taskrail");
+  m_sessionActive = FALSE;
+  m_animationStep = 0;
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+
+  WCHAR path[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  m_programPath = path;
+  m_programFolder = ProgramFolderOf(m_programPath);
+  m_installRoot = InstallRootOf(m_programPath);
+
+  // The shell writes the record before it starts the bar; without one the
+  // bar runs on a new installation's values (no slots, the usual buttons).
+  ReadConfigRecord(m_installRoot, m_record);
+
+  SetUpButtons();
+
+  m_taskBarWnd = FindWindowW(u"HHTaskBar", nullptr);
+  m_taskBarRect = TaskBarRect();
+
+  SetForegroundWindow();
+  SHFullScreen(m_hWnd, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON);
+  if (m_pWndEmptyCB) m_pWndEmptyCB->ShowWindow(SW_HIDE);
+  SHDoneButton(m_hWnd, SHDB_HIDE);
+  SetWindowPos(&CWnd::wndTopMost, 0, 0, kBarWidth, kBarHeight, SWP_SHOWWINDOW);
+  SetTimer(TIMER_SUPERVISION, kSupervisionMs, nullptr);
+
+  m_shellWnd = FindWindowW(nullptr, u"Kestrum");
+  m_ownWnd = FindWindowW(nullptr, u"Taskrail");
+  ::ShowWindow(m_ownWnd, SW_HIDE);
+  m_sipShown = FALSE;
+  return TRUE;
+}
+
+void CBarDlg::SetUpButtons() {
+  const auto font = SendMessage(WM_GETFONT);
+  for (CImageButton* button : {&m_startButton, &m_calcButton, &m_batteryButton, &m_keyboardButton, &m_closeButton,
+                               &m_activityButton})
+    button->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+  m_startButton.LoadIcons(IDI_BAR_START, 32, 32);
+  m_calcButton.LoadIcons(IDI_BAR_CALCULATOR, 16, 16);
+  m_batteryButton.LoadIcons(IDI_BAR_BATTERY, 16, 16);
+  // Replaced by the percentage before the bar is first shown.
+  m_batteryButton.SetWindowText(u"12h");
+  m_batteryButton.SetIconPlacement(CImageButton::kIconAbove, TRUE);
+  m_keyboardButton.LoadIcons(m_record.showKeyboardIcon ? IDI_BAR_KEYBOARD : IDI_BAR_TASKS, 16, 16);
+  m_closeButton.LoadIcons(IDI_BAR_CLOSE, 16, 16);
+  m_activityButton.LoadIcons(IDI_BAR_ACTIVITY_IDLE, 16, 16);
+}
+
+void CBarDlg::OnOK() {}
+void CBarDlg::OnCancel() {}
+
+void CBarDlg::OnClose() {
+  CDialog::OnOK();
+  Default();
+}
+
+// --- Start menu ---
+
+void CBarDlg::OnStartButton() {
+  KillTimer(TIMER_SUPERVISION);
+  // Slot changes show at the next opening; an unreadable file leaves the
+  // copy the bar holds.
+  ReadConfigRecord(m_installRoot, m_record);
+  RECT bar{};
+  GetWindowRect(&bar);
+  m_startMenu.LoadMenu(IDR_BAR_START_MENU);
+  if (CMenu* popup = m_startMenu.GetSubMenu(0)) {
+    FillStartMenu(*popup, m_record);
+    popup->TrackPopupMenu(0, bar.left, bar.bottom, this);
+  }
+  SetTimer(TIMER_SUPERVISION, kSupervisionMs, nullptr);
+}
+
+void CBarDlg::OnSlot(int slot) {
+  const std::u16string path = TextOf(m_record.slots[static_cast<std::size_t>(slot)].path);
+  if (path.empty()) return;
+  const std::u16string name = SlotDisplayName(path);
+  if (!name.empty()) {
+    if (HWND running = FindWindowW(nullptr, name.c_str())) {
+      ::SetForegroundWindow(running);
+      return;
+    }
+  }
+  if (!EndsWith(path, u"exe")) {
+    SHELLEXECUTEINFO open{};
+    open.cbSize = SHELLEXECUTEINFO_DEVICE_SIZE;
+    open.lpVerb = u"open";
+    open.lpFile = path.c_str();
+    open.nShow = kShowDocument;
+    ShellExecuteEx(&open);
+    return;
+  }
+  if (!StartProgram(path.c_str())) ShowMessage(u"Can't run " + path, u"Kestrum");
+}
+
+void CBarDlg::OnReturnKestrum() {
+  if (m_shellWnd) ::SetForegroundWindow(m_shellWnd);
+}
+
+// --- Buttons ---
+
+void CBarDlg::OnCalculator() {
+  if (!m_record.enableCalculator) return;
+  if (!StartProgram(u"Calc")) ShowMessage(u"No Puede Ejecutar Calc", u"Taskrail");
+}
+
+void CBarDlg::OnKeyboardButton() {
+  if (m_record.showKeyboardIcon)
+    ToggleKeyboard();
+  else
+    ShowTaskMenu();
+}
+
+void CBarDlg::ToggleKeyboard() {
+  m_sipShown = !m_sipShown;
+  SHSipPreference(m_hWnd, m_sipShown ? SIP_UP : SIP_DOWN);
+}
+
+void CBarDlg::OnCloseButton() {
+  if (!m_record.enableCloseButton) return;
+  HWND target = m_foregroundWnd;
+  if (!target || target == m_shellWnd || target == m_ownWnd || target == m_hWnd) return;
+  ::SetForegroundWindow(target);
+  PostMessageW(target, WM_CLOSE, 0, 0);
+}
+
+void CBarDlg::ShowTaskMenu() {
+  KillTimer(TIMER_SUPERVISION);
+  const std::u16string taskList = CollectTaskList();
+  RECT button{};
+  m_keyboardButton.GetWindowRect(&button);
+  m_taskMenu.LoadMenu(IDR_BAR_TASK_MENU);
+  if (CMenu* popup = m_taskMenu.GetSubMenu(0)) {
+    FillTaskMenu(*popup, taskList);
+    popup->TrackPopupMenu(0, button.left, button.bottom, this);
+  }
+  SetTimer(TIMER_SUPERVISION, kSupervisionMs, nullptr);
+}
+
+BOOL CBarDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  if (id >= ID_BAR_TASK_FIRST && id < ID_BAR_TASK_FIRST + kBarTaskEntries && m_taskMenu.m_hMenu) {
+    if (CMenu* popup = m_taskMenu.GetSubMenu(0)) {
+      const std::u16string title = MenuTextAt(*popup, static_cast<int>(id - ID_BAR_TASK_FIRST));
+      if (HWND window = title.empty() ? nullptr : FindWindowW(nullptr, title.c_str())) {
+        ::SetForegroundWindow(window);
+        ::SetActiveWindow(window);
+      }
+    }
+  }
+  return CDialog::OnCommand(wparam, lparam);
+}
+
+void CBarDlg::RefreshBattery() {
+  SYSTEM_POWER_STATUS_EX status{};
+  status.BatteryLifePercent = BATTERY_PERCENTAGE_UNKNOWN;
+  GetSystemPowerStatusEx(&status, TRUE);
+  m_batteryButton.SetWindowText(BatteryText(status.BatteryLifePercent).c_str());
+  if (m_sessionActive) StepActivity();
+}
+
+void CBarDlg::StepActivity() {
+  if (!m_sessionActive) {
+    m_activityButton.LoadIcons(IDI_BAR_ACTIVITY_IDLE, 16, 16);
+    return;
+  }
+  m_activityButton.LoadIcons(NextActivityFrame(m_animationStep), 16, 16);
+}
+
+// The shell's state: another program in front, and a network session. The
+// text is read no further than the data the message carries.
+BOOL CBarDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+  std::u16string text;
+  if (data && data->lpData) {
+    const auto* chars = static_cast<const WCHAR*>(data->lpData);
+    for (DWORD i = 0; i < data->cbData / sizeof(WCHAR) && chars[i]; ++i) text += chars[i];
+  }
+  if (!text.empty() && text.front() == u'0') m_taskBarRect = {};
+  if (text.size() > 1 && std::u16string_view(text).substr(1) == u"1") {
+    m_sessionActive = TRUE;
+  } else {
+    m_sessionActive = FALSE;
+    m_activityButton.LoadIcons(IDI_BAR_ACTIVITY_IDLE, 16, 16);
+  }
+  return FALSE;
+}
+
+// --- Supervision ---
+
+void CBarDlg::OnTimer(UINT_PTR id) {
+  if (id == TIMER_SUPERVISION)
+    RunSupervisionTick();
+  else
+    CWnd::OnTimer(id);
+}
+
+void CBarDlg::RunSupervisionTick() {
+  KillTimer(TIMER_SUPERVISION);
+  m_shellWnd = FindWindowW(nullptr, u"Kestrum");
+  ApplyBrowserRule();
+
+  HWND foreground = ::GetForegroundWindow();
+  if (foreground && foreground != m_ownWnd) {
+    m_foregroundWnd = foreground;
+    m_foregroundTitle = WindowTitle(foreground);
+    SetDlgItemText(IDC_BAR_TITLE, m_foregroundTitle.c_str());
+  } else {
+    m_foregroundTitle.clear();
+  }
+  const bool keyboardShown = KeyboardShown();
+
+  if (m_shellWnd && foreground == m_shellWnd) {
+    CloseFileExplorer();
+    HideBar();
+  } else {
+    RefreshBattery();
+    PlaceOverTaskBar(foreground, keyboardShown);
+  }
+
+  if (LookAfterMainProgram()) return;
+  SetTimer(TIMER_SUPERVISION, kSupervisionMs, nullptr);
+  CWnd::OnTimer(TIMER_SUPERVISION);
+}
+
+// Greyed for as long as a full-screen Internet Explorer runs; the close
+// button always stays.
+void CBarDlg::ApplyBrowserRule() {
+  const bool browser = m_record.ieFullScreen && FindWindowW(nullptr, u"Internet Explorer");
+  const bool enabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_BAR_START)) != FALSE;
+  if (browser == !enabled) return;
+  for (int id : kBrowserGreyedControls) ::EnableWindow(::GetDlgItem(m_hWnd, id), browser ? FALSE : TRUE);
+}
+
+bool CBarDlg::KeyboardShown() const {
+  SIPINFO info{};
+  info.cbSize = SIPINFO_DEVICE_SIZE;
+  info.dwImDataSize = 0;
+  return SipGetInfo(&info) && (info.fdwFlags & SIPF_ON);
+}
+
+void CBarDlg::PlaceOverTaskBar(HWND foreground, bool keyboardShown) {
+  m_taskBarWnd = FindWindowW(u"HHTaskBar", nullptr);
+  if (foreground && foreground == m_ownWnd) {
+    // The user has tapped the bar: the tap lands on the application below,
+    // which takes the front back. Not while the keyboard is up, where it
+    // would land on a key.
+    if (!keyboardShown) mouse_event(kTapFlags, 0, kTapY, 0, 0);
+    return;
+  }
+  const RECT taskBar = TaskBarRect();
+  if (EqualRect(&taskBar, &m_taskBarRect)) return;
+  ::MoveWindow(m_ownWnd, taskBar.left, taskBar.top, taskBar.right - taskBar.left, taskBar.bottom - taskBar.top,
+               FALSE);
+  ::ShowWindow(m_ownWnd, SW_SHOW);
+  m_taskBarRect = taskBar;
+}
+
+// Without a standard task bar the bar takes the strip it would have had.
+RECT CBarDlg::TaskBarRect() const {
+  RECT rect{0, 0, GetSystemMetrics(SM_CXSCREEN), kBarHeight};
+  if (m_taskBarWnd) ::GetWindowRect(m_taskBarWnd, &rect);
+  return rect;
+}
+
+void CBarDlg::HideBar() {
+  ::ShowWindow(m_ownWnd, SW_HIDE);
+  m_taskBarRect = {};
+}
+
+void CBarDlg::CloseFileExplorer() {
+  if (HWND explorer = FindWindowW(nullptr, u"File Explorer")) {
+    ::SetForegroundWindow(explorer);
+    PostMessageW(explorer, WM_CLOSE, 0, 0);
+  }
+}
+
+bool CBarDlg::LookAfterMainProgram() {
+  const MainProgramFiles files(m_installRoot);
+  if (files.UpdateReady()) {
+    CloseMainProgram();
+    Sleep(kUpdateWaitMs);
+    if (CopyFileW(files.update.c_str(), files.program.c_str(), FALSE)) {
+      try {
+        CFile::Remove(files.update.c_str());
+      } catch (const CFileException&) {
+        // The copy in place now matches it, so it is not swapped in again.
+      }
+      RestartMainProgram(files.program);
+      return true;
+    }
+  }
+  if (files.AutorunMissing()) {
+    CloseMainProgram();
+    Sleep(kAutorunWaitMs);
+    if (CopyFileW(files.program.c_str(), files.autorun.c_str(), FALSE)) {
+      RestartMainProgram(files.program);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CBarDlg::CloseMainProgram() {
+  if (!m_shellWnd) return;
+  ::SetForegroundWindow(m_shellWnd);
+  PostMessageW(m_shellWnd, WM_CLOSE, 0, 0);
+}
+
+// The new main program starts a new bar; this one closes.
+void CBarDlg::RestartMainProgram(const std::u16string& program) {
+  StartProgram(program.c_str());
+  SetForegroundWindow();
+  PostMessage(WM_CLOSE);
+}
+
+void CBarDlg::ShowMessage(const std::u16string& text, LPCWSTR caption) { MessageBox(text.c_str(), caption, MB_OK); }

@@ -1,0 +1,91 @@
+// The companion bar's window (template 102): a 26-pixel topmost strip that
+// lies over the standard task bar while an application other than the shell
+// is in front, with a start menu of the shell's applications, the title of
+// the application in front, a calculator, the battery, the keyboard or a
+// task list, a close button and a network activity indicator. Every 500 ms
+// it checks what is in front and looks after the main program's files.
+#pragma once
+
+#include <string>
+
+#include "ce/afx/c_dialog.h"
+#include "ce/afx/c_menu.h"
+#include "common/config_record.h"
+#include "common/image_button.h"
+
+class CBarDlg : public CDialog {
+ public:
+  static constexpr UINT_PTR TIMER_SUPERVISION = 100;
+  static constexpr UINT kSupervisionMs = 500;
+
+  CBarDlg();
+  ~CBarDlg() override;
+
+  ConfigRecord m_record;
+  HWND m_taskBarWnd = nullptr;
+  HWND m_ownWnd = nullptr;
+  HWND m_shellWnd = nullptr;
+  HWND m_foregroundWnd = nullptr;
+  std::u16string m_foregroundTitle;
+  RECT m_taskBarRect{};
+  CMenu m_startMenu;
+  CMenu m_taskMenu;
+  BOOL m_sessionActive = FALSE;
+  std::u16string m_programPath;
+  std::u16string m_programFolder;
+  std::u16string m_installRoot;
+  HICON m_icon = nullptr;
+  CImageButton m_startButton;
+  CImageButton m_calcButton;
+  CImageButton m_batteryButton;
+  CImageButton m_keyboardButton;
+  CImageButton m_closeButton;
+  CImageButton m_activityButton;
+  BOOL m_sipShown = FALSE;
+  int m_animationStep = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  // The bar ends only on WM_CLOSE: Enter and Escape do not close it.
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  void DeclareMessageMap(CMessageMap& map) override;
+
+ private:
+  // --- Start menu ---
+  void OnStartButton();
+  void OnSlot(int slot);
+  void OnReturnKestrum();
+  // --- Buttons ---
+  void OnCalculator();
+  void OnKeyboardButton();
+  void ToggleKeyboard();
+  void OnCloseButton();
+  void ShowTaskMenu();
+  void RefreshBattery();
+  void StepActivity();
+  BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* data);
+  // --- Supervision ---
+  void OnTimer(UINT_PTR id);
+  void RunSupervisionTick();
+  void ApplyBrowserRule();
+  bool KeyboardShown() const;
+  void PlaceOverTaskBar(HWND foreground, bool keyboardShown);
+  RECT TaskBarRect() const;
+  void HideBar();
+  void CloseFileExplorer();
+  // TRUE when the main program was replaced or copied and restarted: the
+  // bar is closing.
+  bool LookAfterMainProgram();
+  void CloseMainProgram();
+  void RestartMainProgram(const std::u16string& program);
+  void OnClose();
+
+  void SetUpButtons();
+  void ShowMessage(const std::u16string& text, LPCWSTR caption);
+
+  // Held for the life of the process: a second bar sees it exists.
+  HANDLE m_instanceMutex = nullptr;
+};

@@ -1,0 +1,240 @@
+// The bar itself, Taskrail.exe, installed on the simulated device's storage
+// card beside a stand-in main program (a window titled "Kestrum"), on a
+// device booted with its own standard shell (the task bar "HHTaskBar", the
+// input-panel button). The test plays the main program's part by sending the
+// bar its state messages and starting programs itself.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/config_record.h"
+#include "common/device_fixture.h"
+#include "controls/controls_room.h"
+#include "resources/painted_artwork.h"
+#include "shell/stand_ins.h"
+
+namespace ktest {
+
+// What reaches the stand-in main programs.
+struct StandInShellLog {
+  int starts = 0;
+  int closes = 0;  // WM_CLOSE received
+  std::vector<std::u16string> started;  // the program each start ran as
+  // How long a stand-in keeps its program file busy after WM_CLOSE.
+  DWORD lingerMs = 0;
+};
+
+inline LRESULT StandInShellProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  auto* log = reinterpret_cast<StandInShellLog*>(GetWindowLongW(h, GWL_USERDATA));
+  switch (m) {
+    case WM_CREATE:
+      SetWindowLongW(h, GWL_USERDATA,
+                     reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+      return 0;
+    case WM_CLOSE:
+      if (log) {
+        ++log->closes;
+        if (log->lingerMs) Sleep(log->lingerMs);
+      }
+      DestroyWindow(h);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+class BarFixture : public KestrumDeviceFixture {
+ public:
+  const std::u16string root = u"\\Storage Card";
+  const std::u16string barPath = root + u"\\kvo\\Taskrail.exe";
+  const std::u16string recordPath = root + u"\\kvo\\kestrum.dat";
+  const std::u16string shellPath = root + u"\\kvo\\Kestrum.exe";
+  const std::u16string updatePath = root + u"\\kvo\\update\\Kestrum.exe";
+  const std::u16string updateListPath = root + u"\\kvo\\update\\update.ini";
+  const std::u16string autorunPath = root + u"\\2577\\autorun.exe";
+  // The two builds of the main program a test can tell apart.
+  const std::string oldShell = std::string(kp::kernel::kRomStubMagic) + "oldkestrum\n";
+  const std::string newShell = std::string(kp::kernel::kRomStubMagic) + "newkestrum\n";
+  StandInShellLog shells;
+  ConfigRecord record;
+
+  void SetUp() override {
+    KestrumDeviceFixture::SetUp();
+    for (const char* name : {"oldkestrum", "newkestrum"}) add_stand_in_shell(kp::text::from_utf8(name));
+    install_module("Taskrail.exe", barPath);
+    put(shellPath, oldShell);
+    // A card that has its autorun copy already, so the bar leaves it be.
+    put(autorunPath, oldShell);
+    device().boot();
+    idle();
+  }
+
+  void save_record() { put_bytes(recordPath, record.Encode()); }
+
+  // --- Programs ---
+  std::shared_ptr<kp::kernel::Process> start_program(const std::u16string& path) {
+    auto started = start(path);
+    EXPECT_TRUE(started.process) << started.detail;
+    idle();
+    return started.process;
+  }
+  // The stand-in main program, in front.
+  std::shared_ptr<kp::kernel::Process> start_shell() { return start_program(shellPath); }
+  // The bar, after the main program: it settles hidden while the shell is in
+  // front.
+  std::shared_ptr<kp::kernel::Process> start_bar() {
+    auto bar = start_program(barPath);
+    advance(std::chrono::milliseconds(600));
+    return bar;
+  }
+  // A program of the device's generic kind, with its window titled `title`;
+  // it comes to the front.
+  std::shared_ptr<kp::kernel::Process> start_app(const std::u16string& title) {
+    const std::u16string path = u"\\Windows\\" + title + u".exe";
+    write(path, std::string(kp::kernel::kRomStubMagic) + "app\ntitle=" + kp::text::to_utf8(title) + "\n");
+    return start_program(path);
+  }
+
+  // --- The main program's part ---
+  // The state message the shell sends: "10" another program in front, ...
+  void tell_bar(const std::u16string& text) {
+    const HWND to = bar();
+    ASSERT_NE(to, nullptr);
+    run_on_device([&] {
+      std::u16string message = text;
+      COPYDATASTRUCT data{};
+      data.cbData = static_cast<DWORD>((message.size() + 1) * sizeof(WCHAR));
+      data.lpData = message.data();
+      SendMessageW(to, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    });
+  }
+  // Another program comes to the front and the shell says so.
+  void app_in_front(const std::u16string& title, const std::u16string& state = u"10") {
+    start_app(title);
+    tell_bar(state);
+    advance(std::chrono::milliseconds(500));
+  }
+
+  // --- The outside's view ---
+  HWND find(const std::u16string& className, const std::u16string& title) {
+    HWND w = nullptr;
+    outside([&] { w = device().user().find_window(className, title); });
+    return w;
+  }
+  HWND bar() { return find(u"", u"Taskrail"); }
+  HWND shell_window() { return find(u"", u"Kestrum"); }
+  std::optional<kp::user::WindowInfo> info(HWND w) {
+    std::optional<kp::user::WindowInfo> r;
+    outside([&] { r = device().user().info(w); });
+    return r;
+  }
+  bool bar_visible() {
+    const auto i = info(bar());
+    return i && i->visible;
+  }
+  HWND control(int id) {
+    const HWND parent = bar();
+    HWND w = nullptr;
+    outside([&] { w = device().user().control(parent, id); });
+    return w;
+  }
+  std::u16string control_text(int id) {
+    const auto i = info(control(id));
+    return i ? i->title : u"<none>";
+  }
+  bool control_enabled(int id) {
+    const auto i = info(control(id));
+    return i && i->enabled;
+  }
+  HWND foreground() {
+    HWND h = nullptr;
+    outside([&] { h = device().user().focus().foreground(); });
+    return h;
+  }
+  RECT task_bar_rect() {
+    const auto i = info(find(u"HHTaskBar", u""));
+    return i ? i->rect : RECT{};
+  }
+  // Taps a control of the bar where it shows.
+  void tap(int id) {
+    const HWND button = control(id);
+    outside([&] { device().user().tap(button); });
+    idle();
+  }
+  // The texts of the pop-up menu the bar has open; empty when none is.
+  std::vector<std::u16string> open_menu() {
+    std::vector<std::u16string> texts;
+    outside([&] {
+      const auto shown = device().basic_controls().tracker().shown();
+      if (!shown.empty())
+        for (const auto& item : shown.back().items) texts.push_back(item.text);
+    });
+    return texts;
+  }
+  void choose(std::size_t index) {
+    outside([&] { device().basic_controls().tracker().choose(index); });
+    idle();
+  }
+  bool keyboard_up() {
+    bool up = false;
+    outside([&] { up = device().shell().input_panel().shown(); });
+    return up;
+  }
+  bool running(const std::shared_ptr<kp::kernel::Process>& p) { return p && !p->ended(); }
+
+  // Which of `candidates` (icon numbers of the bar) the screen shows inside
+  // the control: the one whose 16-pixel picture's opaque pixels are all
+  // there at some place; 0 for none.
+  int shown_icon(int id, std::initializer_list<int> candidates) {
+    const auto where = info(control(id));
+    if (!where) return 0;
+    int found = 0;
+    outside([&] {
+      auto& wm = device().user();
+      for (int candidate : candidates)
+        for (const kp::res::Icon& icon : PaintedBarIcons())
+          for (const kp::res::Image& image : icon.images)
+            if (icon.id == candidate && image.width == 16 && !found && shows(wm, where->rect, image))
+              found = candidate;
+    });
+    return found;
+  }
+
+ private:
+  static bool shows(kp::user::WindowManager& wm, const RECT& area, const kp::res::Image& image) {
+    for (int top = area.top; top + image.height <= area.bottom; ++top)
+      for (int left = area.left; left + image.width <= area.right; ++left) {
+        bool all = true;
+        for (int y = 0; y < image.height && all; ++y)
+          for (int x = 0; x < image.width && all; ++x) {
+            const std::uint32_t p = image.argb[y * image.width + x];
+            if (p >> 24 == 0xFF) all = (wm.pixel(left + x, top + y) & 0xFFFFFF) == (p & 0xFFFFFF);
+          }
+        if (all) return true;
+      }
+    return false;
+  }
+
+  // A main program whose window is titled "Kestrum", full screen; it ends on
+  // WM_CLOSE, keeping its file busy for `shells.lingerMs` first.
+  void add_stand_in_shell(const std::u16string& name) {
+    add_program(name, [this, name](const std::u16string&) {
+      ++shells.starts;
+      shells.started.push_back(name);
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = StandInShellProc;
+      wc.lpszClassName = u"StandInKestrum";
+      RegisterClassW(&wc);
+      HWND w = CreateWindowExW(0, u"StandInKestrum", u"Kestrum", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                               nullptr, nullptr, &shells);
+      SetForegroundWindow(w);
+      return StandInLoop();
+    });
+  }
+};
+
+}  // namespace ktest
