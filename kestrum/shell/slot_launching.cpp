@@ -6,8 +6,8 @@
 #include "ce/aygshell.h"
 #include "ce/crt.h"
 #include "ce/kernel.h"
-#include "shell/event_code.h"
 #include "resources/resource_ids.h"
+#include "shell/event_code.h"
 #include "shell/launcher_dlg.h"
 #include "supervision/timer_ids.h"
 
