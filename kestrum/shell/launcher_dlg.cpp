@@ -16,6 +16,7 @@
 #include "shell/launcher_grid.h"
 #include "shell/launcher_menu_bar.h"
 #include "shell/reset_detection.h"
+#include "shell/slot_launching.h"
 #include "shell/standard_shell.h"
 #include "supervision/bar_update.h"
 #include "supervision/launcher_background.h"
@@ -40,6 +41,8 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   // Taps on the battery and clock texts.
   map.OnCommand(IDC_BATTERY_TEXT, [] {});
   map.OnCommand(IDC_CLOCK_TEXT, [] {});
+  for (int k = 1; k <= static_cast<int>(kSlotCount); ++k)
+    map.OnCommand(static_cast<UINT>(IDC_SLOT_BUTTONS[k - 1]), [this, k] { OnSlotButton(*this, k); });
 }
 
 void CLauncherDlg::DoDataExchange(CDataExchange* dx) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ce/kernel.h"
+#include "common/config_record.h"
 #include "shell/stand_ins.h"
 
 namespace ktest {
@@ -125,6 +126,32 @@ class LauncherFixture : public KestrumDeviceFixture {
   }
   std::optional<DWORD> registry_dword(const std::u16string& key, const std::u16string& name) {
     return with([&] { return reg().dword(key, name); });
+  }
+
+  // A record as the administrator left it, with the given slot paths
+  // (slot number, path): the record a first start writes, changed.
+  void configure_slots(const std::vector<std::pair<int, std::u16string>>& slots) {
+    close_shell(start_shell());
+    const std::string bytes = get(recordPath).value_or("");
+    ConfigRecord::Bytes raw{};
+    ASSERT_EQ(bytes.size(), raw.size());
+    std::copy(bytes.begin(), bytes.end(), raw.begin());
+    ConfigRecord record = ConfigRecord::Decode(raw);
+    for (const auto& [k, path] : slots) SetText(record.slots[static_cast<std::size_t>(k - 1)].path, path);
+    put_bytes(recordPath, record.Encode());
+  }
+
+  // The message box the shell shows, with its text; null when none shows.
+  HWND message_box(std::u16string& text) {
+    HWND box = nullptr;
+    outside([&] {
+      for (const auto& w : device().user().windows())
+        if (w.title == u"Kestrum" && !device().user().control(w.handle, 1003)) box = w.handle;
+      if (!box) return;
+      for (const auto& c : device().user().children(box))
+        if (c.class_name == u"STATIC" && !c.title.empty()) text = c.title;
+    });
+    return box;
   }
 
   static DWORD dword_at(const std::string& bytes, std::size_t offset) {

@@ -10,17 +10,7 @@ namespace {
 
 class LauncherGridTest : public ktest::LauncherFixture {
  protected:
-  // A record as the administrator left it, with the given slot paths.
-  void configure(const std::vector<std::pair<int, std::u16string>>& slots) {
-    close_shell(start_shell());
-    const std::string bytes = get(recordPath).value_or("");
-    ConfigRecord::Bytes raw{};
-    ASSERT_EQ(bytes.size(), raw.size());
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    ConfigRecord record = ConfigRecord::Decode(raw);
-    for (const auto& [k, path] : slots) SetText(record.slots[static_cast<std::size_t>(k - 1)].path, path);
-    put_bytes(recordPath, record.Encode());
-  }
+  void configure(const std::vector<std::pair<int, std::u16string>>& slots) { configure_slots(slots); }
 };
 
 TEST_F(LauncherGridTest, OnlyConfiguredSlotsShowAndTheOthersKeepTheirGaps) {

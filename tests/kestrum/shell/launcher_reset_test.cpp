@@ -17,18 +17,6 @@ class LauncherResetTest : public ktest::LauncherFixture {
     put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\n");
   }
   std::string text_of(const std::string& line) { return line.substr(line.rfind(",\"")); }
-  // The message box the shell shows, with its text.
-  HWND message_box(std::u16string& text) {
-    HWND box = nullptr;
-    outside([&] {
-      for (const auto& w : device().user().windows())
-        if (w.title == u"Kestrum" && !device().user().control(w.handle, 1003)) box = w.handle;
-      if (!box) return;
-      for (const auto& c : device().user().children(box))
-        if (c.class_name == u"STATIC" && !c.title.empty()) text = c.title;
-    });
-    return box;
-  }
 };
 
 TEST_F(LauncherResetTest, ASoftResetIsLoggedWithTheBootCount) {

@@ -12,6 +12,8 @@ TEST(SlotCaption, FileNameWithoutExtensionWithABlankToWrapAt) {
   };
   const Case cases[] = {
       {"\\windows\\pword.exe", "pword "},
+      {"\\Program Files\\Calculator.exe", "Calculator "},
+      {"\\Program Files\\VeryLongProgramName.exe", "VeryLongProgra mName"},
       {"\\Program Files\\abcdefghijklmnopqrst.exe", "abcdefghijklmn opqrst"},
       {"\\My Documents\\notes.txt", "notes "},
       {"\\Program Files\\Route Planner.exe", "Route Planner"},  // has a blank already

@@ -1,0 +1,3 @@
+#include "admin/slot_assignment.h"
+
+void AssignSlot(CLauncherDlg&, int) {}
