@@ -400,14 +400,13 @@ void Background(cairo_t* cr, int width, int height) {
     cairo_fill(cr);
   }
 
-  // The spare space beside or below shows the shell's emblem faintly.
-  const bool wide = width > height;
+  // The spare space beside the grid of a turned screen shows the shell's
+  // emblem faintly. Upright, the menu bar covers what lies below the status
+  // row, so there is no room for it.
+  if (width <= height) return;
   cairo_save(cr);
-  if (wide)
-    cairo_translate(cr, kGridRight + (width - kGridRight - 64) / 2.0, (height - 64) / 2.0 + 6);
-  else
-    cairo_translate(cr, (width - 32) / 2.0, kStatusBottom + (height - kStatusBottom - 32) / 2.0);
-  if (wide) cairo_scale(cr, 2, 2);
+  cairo_translate(cr, kGridRight + (width - kGridRight - 64) / 2.0, (height - 64) / 2.0 + 6);
+  cairo_scale(cr, 2, 2);
   cairo_push_group(cr);
   ShellTile(cr);
   cairo_pop_group_to_source(cr);
