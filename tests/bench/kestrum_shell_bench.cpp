@@ -1,7 +1,8 @@
 // What the shell's start costs on the simulated device: Kestrum.exe from its
 // process start to a launcher waiting for the user (record and reset block
 // read, the log written, the bar told, the screen drawn), and closed again;
-// and a slot caption.
+// one second of the device with the launcher in front (its heartbeat: the
+// clock label, the foreground test, the timers re-armed); and a slot caption.
 #include <benchmark/benchmark.h>
 
 #include "shell/slot_caption.h"
@@ -48,6 +49,25 @@ void BM_ShellStartAndClose(benchmark::State& state) {
   b.TearDown();
 }
 BENCHMARK(BM_ShellStartAndClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LauncherSecond(benchmark::State& state) {
+  Bench b;
+  b.SetUp();
+  ktest::StandInLog log;
+  const std::u16string program = u"\\Storage Card\\kvo\\Kestrum.exe";
+  b.install_module("Kestrum.exe", program);
+  ktest::AddStandInBar(b, u"\\Storage Card\\kvo\\Taskrail.exe", log);
+  ktest::BootWithStandInShell(b, log);
+  auto shell = b.start(program).process;
+  b.advance(std::chrono::seconds(2));
+  if (!Launcher(b)) state.SkipWithError("no launcher");
+  for (auto _ : state) b.advance(std::chrono::seconds(1));
+  const HWND launcher = Launcher(b);
+  b.outside([&] { b.device().user().post(launcher, WM_CLOSE, 0, 0); });
+  b.idle();
+  b.TearDown();
+}
+BENCHMARK(BM_LauncherSecond)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SlotCaption(benchmark::State& state) {
   const std::u16string path = u"\\Program Files\\Field Service\\abcdefghijklmnopqrstuvwxyz.exe";
