@@ -186,17 +186,21 @@ class BarFixture : public KestrumDeviceFixture {
     return up;
   }
   bool running(const std::shared_ptr<kp::kernel::Process>& p) { return p && !p->ended(); }
-  // The caption of the top-level window that shows `text` in one of its
-  // controls (a message box); none when no window does.
-  std::optional<std::u16string> message_box_caption(const std::u16string& text) {
-    std::optional<std::u16string> caption;
+  // The top-level window that shows `text` in one of its controls (a
+  // message box); none when no window does.
+  HWND message_box(const std::u16string& text) {
+    HWND box = nullptr;
     outside([&] {
       auto& wm = device().user();
       for (const auto& w : wm.windows())
         for (const auto& c : wm.children(w.handle))
-          if (c.title == text && !caption) caption = w.title;
+          if (c.title == text && !box) box = w.handle;
     });
-    return caption;
+    return box;
+  }
+  void cancel_menu() {
+    outside([&] { device().basic_controls().tracker().cancel(); });
+    idle();
   }
   // The stylus at a point of the screen, down and up.
   void tap_at(POINT p) {
