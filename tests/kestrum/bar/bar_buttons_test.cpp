@@ -67,6 +67,26 @@ TEST_F(BarButtonsTest, TheTaskMenuListsVisibleTitledWindowsFrontToBack) {
   EXPECT_EQ(foreground(), find(u"", u"Alpha"));
 }
 
+// The task list is a text of titles, each followed by a comma: a title
+// holding a comma becomes two entries, and neither names a window.
+TEST_F(BarButtonsTest, ATitleWithACommaSplitsIntoEntriesThatFindNothing) {
+  start_shell();
+  start_bar();
+  app_in_front(u"Mail, Inbox");
+  for (const char16_t* part : {u"Mail", u"Inbox"}) {
+    SCOPED_TRACE(kp::text::to_utf8(part));
+    tap(IDC_BAR_KEYBOARD);
+    const auto menu = open_menu();
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[0], u"Mail");
+    EXPECT_EQ(menu[1], u"Inbox");
+    ASSERT_EQ(foreground(), bar()) << "the tap brought the bar to the front";
+    choose(part == std::u16string(u"Mail") ? 0 : 1);
+    EXPECT_EQ(foreground(), bar()) << "no window has that title";
+    advance(milliseconds(500));
+  }
+}
+
 TEST_F(BarButtonsTest, TheKeyboardToggleRaisesAndLowersTheInputPanel) {
   record.showKeyboardIcon = 1;
   save_record();
