@@ -67,6 +67,26 @@ TEST_F(BarButtonsTest, TheTaskMenuListsVisibleTitledWindowsFrontToBack) {
   EXPECT_EQ(foreground(), find(u"", u"Alpha"));
 }
 
+// The task list is a text of titles, each followed by a comma: a title
+// holding a comma becomes two entries, and neither names a window.
+TEST_F(BarButtonsTest, ATitleWithACommaSplitsIntoEntriesThatFindNothing) {
+  start_shell();
+  start_bar();
+  app_in_front(u"Mail, Inbox");
+  for (const char16_t* part : {u"Mail", u"Inbox"}) {
+    SCOPED_TRACE(kp::text::to_utf8(part));
+    tap(IDC_BAR_KEYBOARD);
+    const auto menu = open_menu();
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[0], u"Mail");
+    EXPECT_EQ(menu[1], u"Inbox");
+    ASSERT_EQ(foreground(), bar()) << "the tap brought the bar to the front";
+    choose(part == std::u16string(u"Mail") ? 0 : 1);
+    EXPECT_EQ(foreground(), bar()) << "no window has that title";
+    advance(milliseconds(500));
+  }
+}
+
 TEST_F(BarButtonsTest, TheKeyboardToggleRaisesAndLowersTheInputPanel) {
   record.showKeyboardIcon = 1;
   save_record();
@@ -111,6 +131,26 @@ TEST_F(BarButtonsTest, TheCalculatorStartsWhenTheRecordAllowsIt) {
   }
 }
 
+// The calculator button and the large calculator icon below the strip both
+// start it; when it cannot be started the bar says so.
+TEST_F(BarButtonsTest, ACalculatorThatCannotStartIsReported) {
+  remove(u"\\Windows\\calc.exe");
+  start_shell();
+  start_bar();
+  app_in_front(u"Notes");
+  for (int id : {IDC_BAR_CALCULATOR, IDC_BAR_CALCULATOR_ICON}) {
+    SCOPED_TRACE(id);
+    command(id);
+    const HWND box = message_box(u"No Puede Ejecutar Calc");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(info(box)->title, u"Taskrail");
+    outside([&] { device().user().post(box, WM_COMMAND, IDOK, 0); });
+    idle();
+    EXPECT_EQ(message_box(u"No Puede Ejecutar Calc"), nullptr);
+  }
+  EXPECT_NE(bar(), nullptr);
+}
+
 // While the shell reports a session and another program is in front the
 // indicator runs its four frames, one a tick; "10" stops it at once.
 TEST_F(BarButtonsTest, TheActivityIndicatorAnimatesDuringASession) {
@@ -150,6 +190,26 @@ TEST_F(BarButtonsTest, AFullScreenInternetExplorerGreysTheButtonsButClose) {
   EXPECT_EQ(find(u"", u"Internet Explorer"), nullptr);
   advance(milliseconds(500));
   for (int id : greyed) EXPECT_TRUE(control_enabled(id)) << id;
+}
+
+// The bar reads the setting at start-up and when its start menu opens: a
+// change saved in between counts from the next opening.
+TEST_F(BarButtonsTest, AChangedFullScreenSettingCountsFromTheNextReading) {
+  start_shell();
+  start_bar();
+  start_program(u"\\Windows\\iexplore.exe");
+  tell_bar(u"10");
+  advance(milliseconds(500));
+  record.ieFullScreen = 1;
+  save_record();
+  advance(milliseconds(1000));
+  EXPECT_TRUE(control_enabled(IDC_BAR_START)) << "not read yet";
+  tap(IDC_BAR_START);
+  cancel_menu();
+  advance(milliseconds(500));
+  EXPECT_FALSE(control_enabled(IDC_BAR_START));
+  EXPECT_FALSE(control_enabled(IDC_BAR_KEYBOARD));
+  EXPECT_TRUE(control_enabled(IDC_BAR_CLOSE));
 }
 
 TEST_F(BarButtonsTest, InternetExplorerGreysNothingWithoutFullScreen) {

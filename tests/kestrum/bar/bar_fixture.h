@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,35 @@ class BarFixture : public KestrumDeviceFixture {
     return up;
   }
   bool running(const std::shared_ptr<kp::kernel::Process>& p) { return p && !p->ended(); }
+  // The top-level window that shows `text` in one of its controls (a
+  // message box); none when no window does.
+  HWND message_box(const std::u16string& text) {
+    HWND box = nullptr;
+    outside([&] {
+      auto& wm = device().user();
+      for (const auto& w : wm.windows())
+        for (const auto& c : wm.children(w.handle))
+          if (c.title == text && !box) box = w.handle;
+    });
+    return box;
+  }
+  void cancel_menu() {
+    outside([&] { device().basic_controls().tracker().cancel(); });
+    idle();
+  }
+  // The stylus at a point of the screen, down and up.
+  void tap_at(POINT p) {
+    outside([&] {
+      device().user().tap_down(p.x, p.y);
+      device().user().tap_up(p.x, p.y);
+    });
+    idle();
+  }
+  POINT cursor() {
+    POINT p{};
+    outside([&] { p = device().user().input().cursor(); });
+    return p;
+  }
 
   // Which of `candidates` (icon numbers of the bar) the screen shows inside
   // the control: the one whose 16-pixel picture's opaque pixels are all
