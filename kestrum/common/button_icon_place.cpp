@@ -4,7 +4,12 @@ namespace {
 
 constexpr int kMargin = 3;
 
-int Half(int outer, int inner) { return static_cast<int>(static_cast<unsigned>(outer - inner) / 2u); }
+// The device adds in 32 bits that wrap: an icon larger than its button lands
+// far outside it instead of overflowing.
+int Half(int outer, int inner) {
+  return static_cast<int>((static_cast<unsigned>(outer) - static_cast<unsigned>(inner)) / 2u);
+}
+int Plus(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
 }  // namespace
 
@@ -18,37 +23,37 @@ ButtonIconPlace PlaceButtonIcon(const RECT& item, int placement, int iconWidth, 
   switch (placement) {
     case 0:
       if (!hasCaption) {
-        at = {item.left + Half(width, iconWidth), item.top + Half(height, iconHeight)};
+        at = {Plus(item.left, Half(width, iconWidth)), Plus(item.top, Half(height, iconHeight))};
       } else {
-        at = {item.left + kMargin, item.top + Half(height, iconHeight)};
+        at = {item.left + kMargin, Plus(item.top, Half(height, iconHeight))};
         caption.left += iconWidth + kMargin;
       }
       break;
     case 1:
-      at.x = item.left + Half(width, iconWidth);
+      at.x = Plus(item.left, Half(width, iconWidth));
       if (hasCaption) {
         at.y = item.top + kMargin;
         caption.top += iconHeight;
       } else {
-        at.y = item.top + Half(height, iconHeight);
+        at.y = Plus(item.top, Half(height, iconHeight));
       }
       break;
     case 2:
       if (!hasCaption) {
-        at = {item.left + Half(width, iconWidth), item.top};
+        at = {Plus(item.left, Half(width, iconWidth)), item.top};
       } else {
         const int former = caption.right - caption.left;
         caption.left = kMargin;
         caption.right = former - iconWidth - kMargin;
-        at = {width - iconWidth - kMargin, item.top + Half(height, iconHeight)};
+        at = {width - iconWidth - kMargin, Plus(item.top, Half(height, iconHeight))};
       }
       break;
     default:
       break;
   }
   if (pressed) {
-    ++at.x;
-    ++at.y;
+    at.x = Plus(at.x, 1);
+    at.y = Plus(at.y, 1);
   }
   return place;
 }

@@ -21,9 +21,10 @@ CImageButton::~CImageButton() {
 }
 
 int CImageButton::LoadIcons(int iconId, int width, int height) {
-  if (iconId == 0) return 0;
-  auto* icon = static_cast<HICON>(
-      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+  // Id 0 names no icon: the button is left without one.
+  auto* icon = iconId == 0 ? nullptr
+                           : static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId),
+                                                           IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
   return AssignIcons(icon, width, height);
 }
 

@@ -29,7 +29,8 @@ class CImageButton : public CButton {
   CImageButton();
   ~CImageButton() override;
 
-  // Loads the program's icon resource (0 loads nothing) and assigns it.
+  // Loads the program's icon resource and assigns it; 0 loads nothing and
+  // leaves the button without an icon.
   int LoadIcons(int iconId, int width, int height);
   // The button owns `icon` from now on; the one it held is destroyed. A null
   // icon leaves the button without one. `width` and `height` place it.

@@ -125,6 +125,25 @@ TEST_F(ImageButtonTest, TheButtonOwnsItsIconAndDestroysItOnceWhenReplacedOrGone)
   EXPECT_FALSE(on_device([&] { return DestroyIcon(second); })) << "destroyed with the button";
 }
 
+TEST_F(ImageButtonTest, IconIdZeroLeavesTheButtonWithoutAnIcon) {
+  HICON held = nullptr;
+  prepare = [&](CImageButton& b) {
+    held = SolidIcon(0xFF00A000u);
+    b.AssignIcons(held, 8, 8);
+    b.SetStateColour(CImageButton::kNormalFace, kRed, TRUE);
+    b.SetStateColour(CImageButton::kFocusFace, kRed, TRUE);
+  };
+  show();
+  const POINT m = middle();
+  ASSERT_EQ(pixel(m.x, m.y), kGreen);
+  EXPECT_EQ(on_device([&] { return button->LoadIcons(0, 32, 32); }), 0);
+  idle();
+  EXPECT_EQ(button->Icon(), nullptr);
+  EXPECT_EQ(pixel(m.x, m.y), kRed);
+  EXPECT_FALSE(on_device([&] { return DestroyIcon(held); })) << "the button let go of it";
+  end();
+}
+
 TEST_F(ImageButtonTest, ThePointerLightsTheFaceUntilItLeaves) {
   prepare = [](CImageButton& b) {
     b.SetStateColour(CImageButton::kNormalFace, kRed, TRUE);

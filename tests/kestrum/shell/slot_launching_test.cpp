@@ -123,6 +123,16 @@ TEST_F(SlotLaunchingTest, TheTitleListEndsBeforeTheFirstTitleThatDoesNotFitWhole
   }
 }
 
+// A title longer than the 260 characters read of it still names its
+// program's window; it is only too long for the list.
+TEST_F(SlotLaunchingTest, AWindowWithAnOverLongTitleIsFoundButNotListed) {
+  run_program(u"wordy", {{std::u16string(300, u't')}});
+  const AppWindowSearch s = search(u"wordy.exe");
+  EXPECT_NE(s.found, nullptr);
+  EXPECT_EQ(s.titles[0], 0);
+  EXPECT_TRUE(s.titlesCut);
+}
+
 TEST_F(SlotLaunchingTest, ARunningProgramIsBroughtForwardOrAskedToClose) {
   ktest::StandInLog closes;
   run_program(u"tool", {{u"Route Planner"}}, &closes);
