@@ -23,14 +23,21 @@ HWND Launcher(Bench& b) {
   return found;
 }
 
-void BM_ShellStartAndClose(benchmark::State& state) {
-  Bench b;
+const std::u16string kProgram = u"\\Storage Card\\kvo\\Kestrum.exe";
+
+// Kestrum.exe on the card of a device booted with the stand-in shell and bar.
+void Install(Bench& b, ktest::StandInLog& log) {
   b.SetUp();
-  ktest::StandInLog log;
-  const std::u16string program = u"\\Storage Card\\kvo\\Kestrum.exe";
-  b.install_module("Kestrum.exe", program);
+  b.install_module("Kestrum.exe", kProgram);
   ktest::AddStandInBar(b, u"\\Storage Card\\kvo\\Taskrail.exe", log);
   ktest::BootWithStandInShell(b, log);
+}
+
+void BM_ShellStartAndClose(benchmark::State& state) {
+  Bench b;
+  ktest::StandInLog log;
+  Install(b, log);
+  const std::u16string& program = kProgram;
   for (auto _ : state) {
     auto shell = b.start(program).process;
     b.advance(std::chrono::milliseconds(600));
@@ -52,13 +59,9 @@ BENCHMARK(BM_ShellStartAndClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LauncherSecond(benchmark::State& state) {
   Bench b;
-  b.SetUp();
   ktest::StandInLog log;
-  const std::u16string program = u"\\Storage Card\\kvo\\Kestrum.exe";
-  b.install_module("Kestrum.exe", program);
-  ktest::AddStandInBar(b, u"\\Storage Card\\kvo\\Taskrail.exe", log);
-  ktest::BootWithStandInShell(b, log);
-  auto shell = b.start(program).process;
+  Install(b, log);
+  auto shell = b.start(kProgram).process;
   b.advance(std::chrono::seconds(2));
   if (!Launcher(b)) state.SkipWithError("no launcher");
   for (auto _ : state) b.advance(std::chrono::seconds(1));

@@ -166,20 +166,6 @@ class BarFixture : public KestrumDeviceFixture {
     outside([&] { device().user().tap(button); });
     idle();
   }
-  // The texts of the pop-up menu the bar has open; empty when none is.
-  std::vector<std::u16string> open_menu() {
-    std::vector<std::u16string> texts;
-    outside([&] {
-      const auto shown = device().basic_controls().tracker().shown();
-      if (!shown.empty())
-        for (const auto& item : shown.back().items) texts.push_back(item.text);
-    });
-    return texts;
-  }
-  void choose(std::size_t index) {
-    outside([&] { device().basic_controls().tracker().choose(index); });
-    idle();
-  }
   bool keyboard_up() {
     bool up = false;
     outside([&] { up = device().shell().input_panel().shown(); });

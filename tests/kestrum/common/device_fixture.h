@@ -13,6 +13,7 @@
 
 #include "ce/registry.h"
 #include "ce/storage.h"
+#include "controls/controls_room.h"
 #include "support/device_fixture.h"
 
 namespace ktest {
@@ -83,6 +84,31 @@ class KestrumDeviceFixture : public DeviceFixture {
   }
   static std::vector<BYTE> dword(DWORD d) {
     return {static_cast<BYTE>(d), static_cast<BYTE>(d >> 8), static_cast<BYTE>(d >> 16), static_cast<BYTE>(d >> 24)};
+  }
+
+  // --- Programs and menus ---
+  // How many running processes execute the program at `path`.
+  int instances(const std::u16string& path) {
+    int n = 0;
+    outside([&] {
+      for (const auto& p : kernel().processes())
+        if (!p->ended() && kp::text::equal_nocase(p->module_path(), path)) ++n;
+    });
+    return n;
+  }
+  // The texts of the pop-up menu open on the screen; empty when none is.
+  std::vector<std::u16string> open_menu() {
+    std::vector<std::u16string> texts;
+    outside([&] {
+      const auto shown = device().basic_controls().tracker().shown();
+      if (!shown.empty())
+        for (const auto& item : shown.back().items) texts.push_back(item.text);
+    });
+    return texts;
+  }
+  void choose(std::size_t index) {
+    outside([&] { device().basic_controls().tracker().choose(index); });
+    idle();
   }
 
  private:

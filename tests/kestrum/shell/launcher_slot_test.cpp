@@ -31,14 +31,6 @@ class LauncherSlotTest : public ktest::LauncherFixture {
     idle();
   }
 
-  int running(const std::u16string& path) {
-    int n = 0;
-    outside([&] {
-      for (const auto& p : kernel().processes())
-        if (!p->ended() && kp::text::equal_nocase(p->module_path(), path)) ++n;
-    });
-    return n;
-  }
   // The front window's title, and the path of the program that shows it.
   std::pair<std::u16string, std::u16string> in_front() {
     std::pair<std::u16string, std::u16string> r;
@@ -94,7 +86,7 @@ TEST_F(LauncherSlotTest, ATapStartsTheProgramLogsItAndLocksOnlyThatButton) {
   standIns.barTexts.clear();
   const std::string expected = run_line("calc ");
   tap_slot(1);
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 1);
   EXPECT_EQ(in_front().first, u"Calculator");
   ASSERT_FALSE(log_lines().empty());
   EXPECT_EQ(log_lines().back(), expected);
@@ -104,7 +96,7 @@ TEST_F(LauncherSlotTest, ATapStartsTheProgramLogsItAndLocksOnlyThatButton) {
   advance(std::chrono::milliseconds(9900));
   EXPECT_FALSE(enabled(1)) << "locked for ten seconds";
   EXPECT_TRUE(enabled(2));
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 1);
 }
 
 TEST_F(LauncherSlotTest, DuringANetworkSessionTheBarHearsOfItWithTheStart) {
@@ -113,7 +105,7 @@ TEST_F(LauncherSlotTest, DuringANetworkSessionTheBarHearsOfItWithTheStart) {
   with_dialog([](CLauncherDlg& d) { d.m_sessionActive = TRUE; });
   tap_slot(5);
   EXPECT_EQ(last_bar_text(), u"11");
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 1);
 }
 
 TEST_F(LauncherSlotTest, ATapOnARunningProgramBringsItsWindowForwardAndStartsNothing) {
@@ -125,7 +117,7 @@ TEST_F(LauncherSlotTest, ATapOnARunningProgramBringsItsWindowForwardAndStartsNot
   const std::string expected = run_line("calc ");
   tap_slot(3);
   EXPECT_EQ(in_front().first, u"Calculator");
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 1);
   EXPECT_TRUE(enabled(3)) << "nothing was started, so nothing is locked";
   EXPECT_EQ(log_lines().back(), expected);
   EXPECT_EQ(last_bar_text(), u"10");
@@ -139,13 +131,13 @@ TEST_F(LauncherSlotTest, AProgramWithoutAVisibleTitledWindowIsStartedAgain) {
   ASSERT_TRUE(start(u"\\Windows\\hidden.exe").process);
   start_shell();
   tap_slot(2);
-  EXPECT_EQ(running(u"\\Windows\\hidden.exe"), 2);
+  EXPECT_EQ(instances(u"\\Windows\\hidden.exe"), 2);
   // The untitled window lies over the launcher now: the shell's own window
   // comes back to the front as the bar's "Return Kestrum" brings it.
   bring_launcher_forward();
   idle();
   tap_slot(1);
-  EXPECT_EQ(running(u"\\Windows\\untitled.exe"), 2);
+  EXPECT_EQ(instances(u"\\Windows\\untitled.exe"), 2);
 }
 
 TEST_F(LauncherSlotTest, AProgramThatCannotStartIsReported) {
@@ -179,7 +171,7 @@ TEST_F(LauncherSlotTest, APathEndingInUpperCaseEXEIsOpenedThroughTheShell) {
   bring_launcher_forward();
   idle();
   tap_slot(1);
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 1);
   EXPECT_EQ(message_box(text), nullptr);
 }
 
@@ -220,12 +212,12 @@ TEST_F(LauncherSlotTest, ADocumentWhoseProgramRunsBringsThatProgramForward) {
   configure_slots({{6, u"\\My Documents\\notes.txt"}, {7, u"\\My Documents\\notes.txt"}});
   start_shell();
   tap_slot(6);
-  EXPECT_EQ(running(u"\\Windows\\viewer.exe"), 1) << "opened with the registered program";
-  EXPECT_EQ(running(u"\\Windows\\pword.exe"), 0);
+  EXPECT_EQ(instances(u"\\Windows\\viewer.exe"), 1) << "opened with the registered program";
+  EXPECT_EQ(instances(u"\\Windows\\pword.exe"), 0);
   // Start-up found viewer.exe for the type, so a tap finds its window.
   bring_launcher_forward();
   tap_slot(7);
-  EXPECT_EQ(running(u"\\Windows\\viewer.exe"), 1);
+  EXPECT_EQ(instances(u"\\Windows\\viewer.exe"), 1);
   EXPECT_EQ(in_front().first, u"Viewer");
   EXPECT_TRUE(enabled(7));
 }
@@ -242,8 +234,8 @@ TEST_F(LauncherSlotTest, WithTheKillArmedATapOnlyChoosesTheSlot) {
   with_dialog([&](CLauncherDlg& d) { chosen = d.m_chosenSlot; });
   EXPECT_EQ(chosen, 2);
   EXPECT_EQ(log_lines().size(), lines) << "nothing is logged";
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 0);
-  EXPECT_EQ(running(u"\\Windows\\pword.exe"), 0);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 0);
+  EXPECT_EQ(instances(u"\\Windows\\pword.exe"), 0);
   EXPECT_TRUE(enabled(2));
   EXPECT_TRUE(standIns.barTexts.empty());
 }
@@ -258,7 +250,7 @@ TEST_F(LauncherSlotTest, WhileSlotsAreAssignedATapStartsNothingAndChoosesNoSlot)
   with_dialog([&](CLauncherDlg& d) { chosen = d.m_chosenSlot; });
   EXPECT_EQ(chosen, 0);
   EXPECT_EQ(log_lines().size(), lines);
-  EXPECT_EQ(running(u"\\Windows\\calc.exe"), 0);
+  EXPECT_EQ(instances(u"\\Windows\\calc.exe"), 0);
   EXPECT_TRUE(enabled(2));
 }
 

@@ -9,7 +9,6 @@
 #include "common/config_record.h"
 #include "common/reset_block.h"
 #include "common/device_fixture.h"
-#include "controls/controls_room.h"
 #include "resources/resource_ids.h"
 
 using namespace std::chrono_literals;
@@ -84,27 +83,6 @@ class KioskTest : public ktest::KestrumDeviceFixture {
     ASSERT_TRUE(tapped);
     idle();
   }
-  std::vector<std::u16string> open_menu() {
-    std::vector<std::u16string> texts;
-    outside([&] {
-      const auto shown = device().basic_controls().tracker().shown();
-      if (!shown.empty())
-        for (const auto& item : shown.back().items) texts.push_back(item.text);
-    });
-    return texts;
-  }
-  void choose(std::size_t index) {
-    outside([&] { device().basic_controls().tracker().choose(index); });
-    idle();
-  }
-  int running(const std::u16string& path) {
-    int n = 0;
-    outside([&] {
-      for (const auto& p : kernel().processes())
-        if (!p->ended() && kp::text::equal_nocase(p->module_path(), path)) ++n;
-    });
-    return n;
-  }
 };
 
 TEST_F(KioskTest, ASlotHandsTheTopOfTheScreenToTheBarWhichLeadsBack) {
@@ -146,14 +124,14 @@ TEST_F(KioskTest, ASlotHandsTheTopOfTheScreenToTheBarWhichLeadsBack) {
   // the bar's close button then ends it and the launcher is in front.
   tap(slot);
   advance(500ms);
-  EXPECT_EQ(running(calcPath), 1);
+  EXPECT_EQ(instances(calcPath), 1);
   EXPECT_EQ(foreground(), calc);
   EXPECT_TRUE(visible(bar()));
   // The tap made the bar the front window; a tick hands the front on and
   // the next one hides the bar.
   tap(control(bar(), IDC_BAR_CLOSE));
   advance(1s);
-  EXPECT_EQ(running(calcPath), 0);
+  EXPECT_EQ(instances(calcPath), 0);
   EXPECT_EQ(foreground(), launcher());
   EXPECT_FALSE(visible(bar()));
 }
@@ -162,13 +140,13 @@ TEST_F(KioskTest, OnAFreshCardTheBarMakesTheAutorunCopyAndTheShellComesBack) {
   start_shell();
   advance(3s);
   EXPECT_EQ(get(autorunPath), get(shellPath));
-  EXPECT_EQ(running(shellPath), 1);
+  EXPECT_EQ(instances(shellPath), 1);
   EXPECT_NE(launcher(), nullptr);
   EXPECT_EQ(foreground(), launcher());
   // Whichever bar survived the restart, the next tap has one over the task bar.
   tap(control(launcher(), IDC_SLOT_BUTTONS[0]));
   advance(1s);
-  EXPECT_EQ(running(barPath), 1);
+  EXPECT_EQ(instances(barPath), 1);
   EXPECT_TRUE(visible(bar()));
 }
 
@@ -185,11 +163,11 @@ TEST_F(KioskTest, TheBarSwapsInANewShellFromTheUpdateFolder) {
   EXPECT_EQ(get(shellPath), newer);
   EXPECT_FALSE(get(root + u"\\kvo\\update\\Kestrum.exe").has_value());
   EXPECT_TRUE(get(root + u"\\kvo\\update\\update.ini").has_value()) << "the update list is not the bar's";
-  EXPECT_EQ(running(shellPath), 1);
+  EXPECT_EQ(instances(shellPath), 1);
   EXPECT_NE(launcher(), nullptr);
   tap(control(launcher(), IDC_SLOT_BUTTONS[0]));
   advance(1s);
-  EXPECT_EQ(running(barPath), 1);
+  EXPECT_EQ(instances(barPath), 1);
   EXPECT_TRUE(visible(bar()));
 }
 
