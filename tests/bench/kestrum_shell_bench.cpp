@@ -37,9 +37,8 @@ void BM_ShellStartAndClose(benchmark::State& state) {
   Bench b;
   ktest::StandInLog log;
   Install(b, log);
-  const std::u16string& program = kProgram;
   for (auto _ : state) {
-    auto shell = b.start(program).process;
+    auto shell = b.start(kProgram).process;
     b.advance(std::chrono::milliseconds(600));
     HWND launcher = Launcher(b);
     if (!launcher) {

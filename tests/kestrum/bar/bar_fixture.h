@@ -121,18 +121,8 @@ class BarFixture : public KestrumDeviceFixture {
   }
 
   // --- The outside's view ---
-  HWND find(const std::u16string& className, const std::u16string& title) {
-    HWND w = nullptr;
-    outside([&] { w = device().user().find_window(className, title); });
-    return w;
-  }
   HWND bar() { return find(u"", u"Taskrail"); }
   HWND shell_window() { return find(u"", u"Kestrum"); }
-  std::optional<kp::user::WindowInfo> info(HWND w) {
-    std::optional<kp::user::WindowInfo> r;
-    outside([&] { r = device().user().info(w); });
-    return r;
-  }
   bool bar_visible() {
     const auto i = info(bar());
     return i && i->visible;
@@ -150,11 +140,6 @@ class BarFixture : public KestrumDeviceFixture {
   bool control_enabled(int id) {
     const auto i = info(control(id));
     return i && i->enabled;
-  }
-  HWND foreground() {
-    HWND h = nullptr;
-    outside([&] { h = device().user().focus().foreground(); });
-    return h;
   }
   RECT task_bar_rect() {
     const auto i = info(find(u"HHTaskBar", u""));

@@ -86,6 +86,23 @@ class KestrumDeviceFixture : public DeviceFixture {
     return {static_cast<BYTE>(d), static_cast<BYTE>(d >> 8), static_cast<BYTE>(d >> 16), static_cast<BYTE>(d >> 24)};
   }
 
+  // --- Windows ---
+  HWND find(const std::u16string& className, const std::u16string& title) {
+    HWND w = nullptr;
+    outside([&] { w = device().user().find_window(className, title); });
+    return w;
+  }
+  std::optional<kp::user::WindowInfo> info(HWND w) {
+    std::optional<kp::user::WindowInfo> r;
+    outside([&] { r = device().user().info(w); });
+    return r;
+  }
+  HWND foreground() {
+    HWND h = nullptr;
+    outside([&] { h = device().user().focus().foreground(); });
+    return h;
+  }
+
   // --- Programs and menus ---
   // How many running processes execute the program at `path`.
   int instances(const std::u16string& path) {

@@ -74,11 +74,6 @@ class LauncherFixture : public KestrumDeviceFixture {
     });
     return found;
   }
-  std::optional<kp::user::WindowInfo> info(HWND w) {
-    std::optional<kp::user::WindowInfo> r;
-    outside([&] { r = device().user().info(w); });
-    return r;
-  }
   HWND window_of_class(const std::u16string& className) {
     HWND w = nullptr;
     outside([&] { w = device().user().find_window(className, u""); });

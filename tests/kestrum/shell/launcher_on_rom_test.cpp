@@ -17,16 +17,6 @@ class LauncherOnRomTest : public ktest::KestrumDeviceFixture {
     device().boot();
     idle();
   }
-  HWND find(const std::u16string& cls, const std::u16string& title) {
-    HWND w = nullptr;
-    outside([&] { w = device().user().find_window(cls, title); });
-    return w;
-  }
-  std::optional<kp::user::WindowInfo> info(HWND w) {
-    std::optional<kp::user::WindowInfo> r;
-    outside([&] { r = device().user().info(w); });
-    return r;
-  }
   void press(UINT vk) {
     outside([&] { device().user().press_key(vk); });
     idle();

@@ -50,27 +50,12 @@ class KioskTest : public ktest::KestrumDeviceFixture {
     advance(1s);
   }
 
-  HWND find(const std::u16string& cls, const std::u16string& title) {
-    HWND w = nullptr;
-    outside([&] { w = device().user().find_window(cls, title); });
-    return w;
-  }
   HWND launcher() { return find(u"", u"Kestrum"); }
   HWND bar() { return find(u"", u"Taskrail"); }
   HWND control(HWND parent, int id) {
     HWND w = nullptr;
     outside([&] { w = device().user().control(parent, id); });
     return w;
-  }
-  std::optional<kp::user::WindowInfo> info(HWND w) {
-    std::optional<kp::user::WindowInfo> r;
-    outside([&] { r = device().user().info(w); });
-    return r;
-  }
-  HWND foreground() {
-    HWND h = nullptr;
-    outside([&] { h = device().user().focus().foreground(); });
-    return h;
   }
   bool visible(HWND w) {
     const auto i = info(w);
