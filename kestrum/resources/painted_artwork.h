@@ -13,3 +13,6 @@ std::span<const kp::res::Bitmap> PaintedBitmaps();
 // bitmap behind its hidden controls.
 std::span<const kp::res::Icon> PaintedBarIcons();
 std::span<const kp::res::Bitmap> PaintedBarBitmaps();
+
+// The uninstaller's icon (uninstall.exe).
+std::span<const kp::res::Icon> PaintedUninstallIcons();
