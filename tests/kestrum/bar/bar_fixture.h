@@ -157,18 +157,6 @@ class BarFixture : public KestrumDeviceFixture {
     return up;
   }
   bool running(const std::shared_ptr<kp::kernel::Process>& p) { return p && !p->ended(); }
-  // The top-level window that shows `text` in one of its controls (a
-  // message box); none when no window does.
-  HWND message_box(const std::u16string& text) {
-    HWND box = nullptr;
-    outside([&] {
-      auto& wm = device().user();
-      for (const auto& w : wm.windows())
-        for (const auto& c : wm.children(w.handle))
-          if (c.title == text && !box) box = w.handle;
-    });
-    return box;
-  }
   void cancel_menu() {
     outside([&] { device().basic_controls().tracker().cancel(); });
     idle();

@@ -103,6 +103,19 @@ class KestrumDeviceFixture : public DeviceFixture {
     return h;
   }
 
+  // The top-level window that shows `text` in one of its controls (a
+  // message box); none when no window does.
+  HWND message_box(const std::u16string& text) {
+    HWND box = nullptr;
+    outside([&] {
+      auto& wm = device().user();
+      for (const auto& w : wm.windows())
+        for (const auto& c : wm.children(w.handle))
+          if (c.title == text && !box) box = w.handle;
+    });
+    return box;
+  }
+
   // --- Programs and menus ---
   // How many running processes execute the program at `path`.
   int instances(const std::u16string& path) {

@@ -29,17 +29,6 @@ class UninstallProgramTest : public ktest::UninstallFixture {
     outside([&] { device().user().tap(button); });
     idle();
   }
-  // The top-level windows other than the dialog that show `text`.
-  HWND box_showing(const std::u16string& text) {
-    HWND box = nullptr;
-    outside([&] {
-      auto& wm = device().user();
-      for (const auto& w : wm.windows())
-        for (const auto& c : wm.children(w.handle))
-          if (c.title == text && !box) box = w.handle;
-    });
-    return box;
-  }
 };
 
 TEST_F(UninstallProgramTest, TheDialogIsASmallCentredBoxWithItsTwoButtons) {
@@ -129,10 +118,10 @@ TEST_F(UninstallProgramTest, HelpShowsAHelpBoxAndTheDialogStays) {
   auto process = start_uninstaller(programPath);
   const HWND w = dialog();
   run_on_device([&] { PostMessageW(w, WM_HELP, 0, 0); });
-  const HWND box = box_showing(u"Help");
+  const HWND box = message_box(u"Help");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(info(box)->title, u"uninstall");
-  const HWND ok = box_showing(u"OK");
+  const HWND ok = message_box(u"OK");
   EXPECT_EQ(ok, box);
   HWND okButton = nullptr;
   outside([&] {
@@ -141,7 +130,7 @@ TEST_F(UninstallProgramTest, HelpShowsAHelpBoxAndTheDialogStays) {
   });
   outside([&] { device().user().tap(okButton); });
   idle();
-  EXPECT_EQ(box_showing(u"Help"), nullptr);
+  EXPECT_EQ(message_box(u"Help"), nullptr);
   EXPECT_FALSE(process->ended());
   EXPECT_NE(dialog(), nullptr);
   const auto before = snapshot();
