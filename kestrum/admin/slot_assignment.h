@@ -1,8 +1,12 @@
-// The press of a slot button while the administrator assigns programs to
-// the slots.
+// The slot assignment: the administrator picks each slot's program on the
+// launcher itself, then saves or cancels.
 #pragma once
 
 class CLauncherDlg;
 
+// "Aplications": enters the assignment mode.
+void RunSlotAssignmentCommand(CLauncherDlg& launcher);
 // Slot k (1 to 12) was pressed in assignment mode.
 void AssignSlot(CLauncherDlg& launcher, int k);
+void SaveSlotAssignment(CLauncherDlg& launcher);
+void CancelSlotAssignment(CLauncherDlg& launcher);

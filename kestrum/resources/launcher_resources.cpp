@@ -2,6 +2,8 @@
 
 #include "ce/dialogs.h"
 #include "ce/resources.h"
+#include "resources/admin_resources.h"
+#include "resources/merged_resources.h"
 #include "resources/painted_artwork.h"
 #include "resources/resource_ids.h"
 
@@ -69,6 +71,12 @@ constexpr kp::res::String kStrings[] = {
 }  // namespace
 
 const kp::res::ResourceTable& LauncherResources() {
-  static const kp::res::ResourceTable table{kDialogs, kMenus, kToolbars, kStrings, PaintedIcons(), PaintedBitmaps()};
-  return table;
+  static const kp::res::ResourceTable launcher{kDialogs, kMenus, kToolbars, kStrings, PaintedIcons(), PaintedBitmaps()};
+  static const MergedResources all{&launcher,
+                                   &PasswordResources(),
+                                   &ConfigurationResources(),
+                                   &SettingsResources(),
+                                   &FileBrowserResources(),
+                                   &SupervisionResources()};
+  return all.table();
 }

@@ -13,6 +13,7 @@
 #include "shell/clock_restore.h"
 #include "shell/date_time_text.h"
 #include "shell/hardware_keys.h"
+#include "shell/launcher_commands.h"
 #include "shell/launcher_grid.h"
 #include "shell/launcher_menu_bar.h"
 #include "shell/reset_detection.h"
@@ -38,6 +39,7 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnPaint(this, &CLauncherDlg::OnPaint);
   map.OnTimer(this, &CLauncherDlg::OnTimer);
   map.OnMessage(WM_FILECHANGEINFO, this, &CLauncherDlg::OnFileChangeInfo);
+  DeclareLauncherCommands(map, *this);
   // Taps on the battery and clock texts.
   map.OnCommand(IDC_BATTERY_TEXT, [] {});
   map.OnCommand(IDC_CLOCK_TEXT, [] {});

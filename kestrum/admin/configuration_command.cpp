@@ -1,0 +1,4 @@
+#include "admin/configuration_command.h"
+
+// Not built yet.
+void RunConfigurationCommand(CLauncherDlg&) {}

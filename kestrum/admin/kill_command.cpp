@@ -1,0 +1,4 @@
+#include "admin/kill_command.h"
+
+// Not built yet.
+void RunKillCommand(CLauncherDlg&) {}

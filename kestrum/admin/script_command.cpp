@@ -1,0 +1,4 @@
+#include "admin/script_command.h"
+
+// Not built yet.
+void RunScriptsCommand(CLauncherDlg&) {}

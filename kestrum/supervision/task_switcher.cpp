@@ -1,0 +1,4 @@
+#include "supervision/task_switcher.h"
+
+// Not built yet.
+void RunTaskSwitcher(CLauncherDlg&) {}
