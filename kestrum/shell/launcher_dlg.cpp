@@ -20,6 +20,7 @@
 #include "shell/slot_launching.h"
 #include "shell/standard_shell.h"
 #include "supervision/bar_update.h"
+#include "supervision/file_change_handler.h"
 #include "supervision/launcher_background.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
@@ -199,7 +200,9 @@ void CLauncherDlg::OnPaint() {
 // back to the shell services once read, or they would pile up for as long
 // as the shell runs.
 LRESULT CLauncherDlg::OnFileChangeInfo(WPARAM, LPARAM lparam) {
-  SHChangeNotifyFree(reinterpret_cast<FILECHANGENOTIFY*>(lparam));
+  auto* change = reinterpret_cast<FILECHANGENOTIFY*>(lparam);
+  if (change) OnFileChange(*this, *change);
+  SHChangeNotifyFree(change);
   return 0;
 }
 

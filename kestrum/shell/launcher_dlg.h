@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,8 @@ class CLauncherDlg : public CDialog {
   // Written by the update worker while it runs.
   std::atomic<BOOL> m_updateBusy = FALSE;
   BOOL m_updatePending = FALSE;
+  // Seconds of the device clock at the last file change or update detection.
+  std::int64_t m_lastActivityTime = 0;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
