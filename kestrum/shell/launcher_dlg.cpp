@@ -73,6 +73,9 @@ BOOL CLauncherDlg::OnInitDialog() {
     CDialog::OnOK();
     return TRUE;
   }
+  // Before anything can wait for the user: while a box of the start-up is
+  // up, the task bar's Start menu would lead out of the kiosk.
+  m_taskBarWnd = HideStandardShell();
 
   SetWindowText(u"Kestrum");
   CaptureHardwareKeys(m_hWnd);
@@ -93,7 +96,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_deviceId = ReadDeviceId();
   m_eventLog = std::make_unique<CEventLog>(m_installRoot, m_deviceId);
 
-  RunSelfInstallationCheck(m_installRoot, m_config, m_resetBlock);
+  RunSelfInstallationCheck({m_installRoot, m_programFolder, m_programPath}, m_hWnd, m_config, m_resetBlock);
   const ClockRestore restored = RestoreClockAfterReset(m_config, m_resetBlock);
   if (restored.attempted) ShowMessage(restored.message);
 
@@ -119,6 +122,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   NotifyBar(FALSE, FALSE);
   SetUpStatusButtons(*this);
   StretchToScreen();
+  // Again, for a task bar that came up while the start-up ran.
   m_taskBarWnd = HideStandardShell();
   m_selfWnd = FindWindowW(nullptr, u"Kestrum");
   BuildMenuBar();

@@ -39,6 +39,7 @@ class KioskTest : public ktest::KestrumDeviceFixture {
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     device().boot();
     idle();
+    list_for_start_up(shellPath);
     // A device reset a few times since its last hard reset.
     ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
   }
