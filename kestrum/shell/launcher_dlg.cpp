@@ -24,6 +24,7 @@
 #include "supervision/launcher_background.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
+#include "supervision/task_switcher.h"
 #include "supervision/timer_ids.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(static_cast<UINT>(IDD_LAUNCHER), parent) {
@@ -46,6 +47,12 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnCommand(IDC_CLOCK_TEXT, [] {});
   for (int k = 1; k <= static_cast<int>(kSlotCount); ++k)
     map.OnCommand(static_cast<UINT>(IDC_SLOT_BUTTONS[k - 1]), [this, k] { OnSlotButton(*this, k); });
+}
+
+BOOL CLauncherDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  if (IsTaskEntry(id)) OnTaskChoice(*this, id);
+  return CDialog::OnCommand(wparam, lparam);
 }
 
 void CLauncherDlg::DoDataExchange(CDataExchange* dx) {

@@ -13,6 +13,7 @@
 
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
+#include "ce/afx/c_menu.h"
 #include "ce/kernel.h"
 #include "common/config_record.h"
 #include "common/image_button.h"
@@ -89,8 +90,14 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // The task menu's resource, loaded anew at every task command, and its
+  // pop-up as last shown, which the choice reads.
+  CMenu m_taskMenuResource;
+  HMENU m_taskMenu = nullptr;
 
  protected:
+  // The task menu's choices come here before the ordinary routing.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
