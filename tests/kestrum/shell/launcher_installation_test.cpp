@@ -5,6 +5,7 @@
 
 #include "ce/dialogs.h"
 #include "common/config_record.h"
+#include "common/password_hash.h"
 #include "resources/resource_ids.h"
 #include "shell/launcher_fixture.h"
 
@@ -160,7 +161,8 @@ TEST_F(LauncherInstallationTest, TheShellsOwnLineFirstKeepsEverything) {
 // the device restarts once; the shell then comes up with its slots and
 // password.
 TEST_F(LauncherInstallationTest, APreparedConfigurationIsTakenOverAndTheDeviceRestartsOnce) {
-  ConfigRecord prepared = ConfigRecord::Initial(root, u"4242");
+  // Prepared on a desktop, the password hashed as the shell keeps it.
+  ConfigRecord prepared = ConfigRecord::Initial(root, HashPassword(u"4242"));
   SetText(prepared.slots[2].path, u"\\Windows\\calc.exe");
   put_bytes(dupPath, prepared.Encode());
   const DWORD bootsBefore = registry_dword(u"HKLM\\Comm", u"BootCount").value_or(0);
@@ -170,7 +172,7 @@ TEST_F(LauncherInstallationTest, APreparedConfigurationIsTakenOverAndTheDeviceRe
   EXPECT_EQ(question(), nullptr) << "no question with a prepared configuration";
   EXPECT_EQ(registry_dword(u"HKLM\\Comm", u"BootCount"), bootsBefore + 1) << "one restart";
   EXPECT_FALSE(get(dupPath));
-  EXPECT_EQ(get(recordPath), bytes_of(prepared));
+  EXPECT_TRUE(get(recordPath) == bytes_of(prepared)) << "the prepared record, byte for byte";
   EXPECT_EQ(get(listPath), shellLine);
   EXPECT_EQ(shortcut_files(), std::vector<std::optional<std::string>>(3, shortcut));
 
@@ -181,7 +183,7 @@ TEST_F(LauncherInstallationTest, APreparedConfigurationIsTakenOverAndTheDeviceRe
   ASSERT_TRUE(slot);
   EXPECT_TRUE(slot->visible);
   EXPECT_EQ(slot->title, u"calc ");
-  EXPECT_EQ(text_at(get(recordPath).value_or(""), 6388, 100), u"4242");
+  EXPECT_TRUE(PasswordMatches(u"4242", text_at(get(recordPath).value_or(""), 6388, 100)));
   advance(std::chrono::seconds(5));
   EXPECT_EQ(registry_dword(u"HKLM\\Comm", u"BootCount"), bootsBefore + 1) << "no second restart";
 }
@@ -196,7 +198,7 @@ TEST_F(LauncherInstallationTest, ARestartThatIsRefusedIsReportedAndTheShellGoesO
   const HWND box = message_box(text);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(text, u"Can not Soft Reset PPC");
-  EXPECT_EQ(get(recordPath), bytes_of(prepared));
+  EXPECT_TRUE(get(recordPath) == bytes_of(prepared)) << "taken over before the restart";
   outside([&] { device().user().tap(device().user().control(box, IDOK)); });
   advance(std::chrono::seconds(1));
   EXPECT_NE(launcher(), nullptr);
