@@ -10,6 +10,7 @@
 
 #include "config_commands.h"
 #include "common/config_record.h"
+#include "common/password_hash.h"
 #include "support/folder_store.h"
 
 namespace {
@@ -226,6 +227,45 @@ TEST_F(KestrumConfigTest, AWriteReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
     EXPECT_EQ(bytes(), before);
   }
+}
+
+TEST_F(KestrumConfigTest, PasswordStoresTheNewPasswordHashedAsTheShellDoes) {
+  put(Prepared());
+  ASSERT_EQ(run({"password", file}, "n\u00e9w pass\n"), 0) << err;
+  const std::u16string stored = TextOf(record().password);
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_TRUE(PasswordMatches(u"n\u00e9w pass", stored));
+  EXPECT_FALSE(PasswordMatches(u"secret", stored));
+  EXPECT_EQ(bytes().find(std::string("p\0a\0s\0s\0", 8)), std::string::npos) << "nothing of it in the clear";
+  EXPECT_EQ(TextOf(record().slots[0].path), u"\\Windows\\calc.exe") << "the rest kept";
+
+  const std::string before = bytes();
+  for (const std::string input : {"\n", ""}) {
+    EXPECT_EQ(run({"password", file}, input), 1);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(bytes(), before);
+  }
+}
+
+TEST_F(KestrumConfigTest, NewWritesANewInstallationsRecordAndReplacesNothingUnasked) {
+  ASSERT_EQ(run({"new", file}), 0) << err;
+  ConfigRecord r = record();
+  EXPECT_TRUE(PasswordMatches(u"80716", TextOf(r.password))) << "the initial password, hashed";
+  EXPECT_TRUE(IsPasswordHash(TextOf(r.password)));
+  EXPECT_EQ(TextOf(r.hardwareButtons[7]), u"\\Storage Card");
+  // Apart from the password, what the shell's first start writes.
+  SetText(r.password, u"80716");
+  const auto initial = ConfigRecord::Initial(u"\\Storage Card", u"80716").Encode();
+  EXPECT_TRUE(r.Encode() == initial);
+
+  EXPECT_EQ(run({"slot", file, "1", "\\Windows\\calc.exe"}), 0);
+  const std::string configured = bytes();
+  EXPECT_EQ(run({"new", file}), 1);
+  EXPECT_NE(err.find("exists already; --force replaces it"), std::string::npos) << err;
+  EXPECT_EQ(bytes(), configured);
+  ASSERT_EQ(run({"new", file, "--force", "--root", ""}), 0) << err;
+  EXPECT_EQ(TextOf(record().hardwareButtons[0]), u"") << "a shell in the top folder has an empty root";
+  EXPECT_EQ(TextOf(record().slots[0].path), u"");
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 #include <istream>
 #include <ostream>
 
+#include <filesystem>
+
+#include "common/installation_settings.h"
+#include "common/password_hash.h"
+#include "password_prompt.h"
 #include "record_fields.h"
+#include "text_codec.h"
 #include "record_io.h"
 #include "record_report.h"
 
@@ -21,7 +27,14 @@ constexpr const char* kUsage =
     "                                           hardwareButtons.N=TEXT name one entry\n"
     "  slot FILE N PATH [--kiosk 0|1] [--hide-command-bar 0|1]\n"
     "                                           the program of slot N (1 to 12); an empty\n"
-    "                                           PATH clears the slot\n";
+    "                                           PATH clears the slot\n"
+    "  password FILE                            a new password, typed twice without echo (or\n"
+    "                                           one line on standard input), stored hashed\n"
+    "  new FILE [--root ROOT] [--force]         a new installation's record for the shell at\n"
+    "                                           ROOT (\\Storage Card unless given), with the\n"
+    "                                           initial password; --force replaces a file\n";
+
+constexpr const char* kDefaultRoot = "\\Storage Card";
 
 class UsageError : public std::runtime_error {
  public:
@@ -76,9 +89,52 @@ int Slot(const std::vector<std::string>& args, std::ostream& err) {
   return 0;
 }
 
+// The stored form of a password, as the shell keeps it.
+std::u16string StoredPassword(std::u16string_view password) {
+  std::u16string stored = HashPassword(password);
+  if (stored.empty()) throw ConfigToolError("the password could not be hashed");
+  return stored;
+}
+
+int Password(const std::vector<std::string>& args, std::istream& in, std::ostream& err, bool terminal) {
+  if (args.size() != 2) throw UsageError("password takes FILE alone");
+  ConfigRecord record = ReadRecord(args[1]);
+  const auto password = Utf16Of(ReadNewPassword(in, err, terminal));
+  if (!password) throw ConfigToolError("the password is not UTF-8 text");
+  SetText(record.password, StoredPassword(*password));
+  WriteRecord(args[1], record);
+  return 0;
+}
+
+int New(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() < 2) throw UsageError("new takes FILE");
+  std::string root = kDefaultRoot;
+  bool force = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--root" && i + 1 < args.size()) {
+      root = args[++i];
+    } else {
+      throw UsageError("new does not know " + args[i]);
+    }
+  }
+  std::error_code ec;
+  if (!force && std::filesystem::exists(args[1], ec))
+    throw ConfigToolError("\"" + args[1] + "\": exists already; --force replaces it");
+  const auto installRoot = Utf16Of(root);
+  if (!installRoot) throw ConfigToolError("--root: the value is not UTF-8 text");
+  const std::u16string initial(kFactoryInitialPassword);
+  WriteRecord(args[1], ConfigRecord::Initial(*installRoot, StoredPassword(initial)));
+  err << "kestrum-config: note: the record holds the initial password; kestrum-config password " << args[1]
+      << " sets another\n";
+  return 0;
+}
+
 }  // namespace
 
-int RunConfigCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunConfigCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                     bool terminal) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     (args.empty() ? err : out) << kUsage;
     return args.empty() ? 2 : 0;
@@ -88,6 +144,8 @@ int RunConfigCommand(const std::vector<std::string>& args, std::istream& in, std
     if (command == "show") return Show(args, out);
     if (command == "set") return Set(args, err);
     if (command == "slot") return Slot(args, err);
+    if (command == "password") return Password(args, in, err, terminal);
+    if (command == "new") return New(args, err);
     throw UsageError("no command is named \"" + command + "\"");
   } catch (const UsageError& e) {
     err << "kestrum-config: " << e.what() << "\n\n" << kUsage;

@@ -9,4 +9,7 @@
 
 // Runs the command line (without the program's name); returns the exit
 // status: 0 done, 1 refused (the reason on `err`), 2 a usage error.
-int RunConfigCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// `terminal`: standard input is a terminal, so a password is typed twice
+// without echo rather than read as one line.
+int RunConfigCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                     bool terminal = false);
