@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "ce/dialogs.h"
 #include "common/config_record.h"
+#include "common/password_hash.h"
 #include "common/device_fixture.h"
 #include "common/reset_block.h"
 #include "resources/resource_ids.h"
@@ -119,6 +121,41 @@ TEST_F(RecoveryTest, AfterAHardResetTheLauncherComesBackAndTheStandardShellIsNev
                                     u"\\Windows\\Start Menu\\Kestrum.lnk"})
     EXPECT_EQ(get(path), shortcut) << kp::text::to_utf8(path);
   EXPECT_EQ(instances(shellPath), 1);
+}
+
+// An installation prepared on a desktop with kestrum-config and put on a new
+// card: the shell takes it over without a question and restarts the device
+// once, then shows the prepared slots behind the prepared password.
+TEST_F(RecoveryTest, APreparedConfigurationFromTheDesktopToolIsTakenOverWithOneRestart) {
+  const auto dup = dir_.path() / "kestrum.dup";
+  const std::string tool = ktest::built_module("kestrum-config").string();
+  const std::string quoted = "'" + dup.string() + "'";
+  ASSERT_EQ(std::system((tool + " new " + quoted + " 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((tool + " slot " + quoted + " 2 '\\Windows\\calc.exe'").c_str()), 0);
+  ASSERT_EQ(std::system(("echo 'desk top' | " + tool + " password " + quoted).c_str()), 0);
+  std::ifstream in(dup, std::ios::binary);
+  const std::string prepared(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(prepared.size(), 10700u);
+  put(root + u"\\kvo\\kestrum.dup", prepared);
+  const DWORD boots = with([&] { return reg().dword(u"HKLM\\Comm", u"BootCount").value_or(0); });
+
+  ASSERT_TRUE(start(shellPath).process);
+  advance(5s);
+  EXPECT_EQ(find(u"", u"Install Kestrum"), nullptr) << "no question";
+  EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Comm", u"BootCount").value_or(0); }), boots + 1);
+  EXPECT_FALSE(get(root + u"\\kvo\\kestrum.dup"));
+  EXPECT_TRUE(get(recordPath) == prepared) << "the prepared record became the configuration";
+  EXPECT_EQ(get(root + u"\\2577\\AUTOUSER.DAT"), "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\n");
+  ASSERT_NE(launcher(), nullptr) << "started again by its start-up shortcut";
+  EXPECT_EQ(foreground(), launcher());
+  const auto slot = info(device().user().control(launcher(), IDC_SLOT_BUTTONS[1]));
+  ASSERT_TRUE(slot);
+  EXPECT_TRUE(slot->visible);
+  EXPECT_EQ(slot->title, u"calc ");
+  ConfigRecord::Bytes raw{};
+  std::copy(prepared.begin(), prepared.end(), raw.begin());
+  EXPECT_TRUE(PasswordMatches(u"desk top", TextOf(ConfigRecord::Decode(raw).password)));
+  screenshot(shots() / "prepared.png");
 }
 
 }  // namespace
