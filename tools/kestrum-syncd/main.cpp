@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "         then the end marker \\kvo\\ENDT<stamp>. What went is kept in the outbox's\n"
     "         sent/<stamp>/. --hold is how long, in the device's time, a session stays open\n"
     "         before the files move (3 s; the device gives up after 30 s without activity).\n"
+    "         PORT 0 lets the system choose one; the first line shows it.\n"
     "history  every report and what came of its session, oldest first.\n"
     "\n"
     "DIR is $XDG_DATA_HOME/kestrum-syncd (~/.local/share/kestrum-syncd) unless given.\n";
@@ -77,7 +78,7 @@ std::optional<std::string> Parse(const std::string& command, const std::vector<s
       if (w == "--hold") {
         char* end = nullptr;
         const long seconds = std::strtol(v->c_str(), &end, 10);
-        if (v->empty() || *end || seconds < 0 || seconds > 25) return "--hold takes 0 to 25 seconds, not " + *v;
+        if (v->empty() || *end || seconds < 0 || seconds > 3600) return "--hold takes 0 to 3600 seconds, not " + *v;
         o.hold = seconds;
       }
     } else {
@@ -99,7 +100,8 @@ int Serve(const Options& o) {
   const auto colon = o.listen->rfind(':');
   char* end = nullptr;
   const long port = colon == std::string::npos ? -1 : std::strtol(o.listen->c_str() + colon + 1, &end, 10);
-  if (colon == std::string::npos || !end || *end || port < 1 || port > 65535)
+  // Port 0 lets the system choose; the first line says which.
+  if (colon == std::string::npos || !end || *end || port < 0 || port > 65535)
     return Usage("--listen takes 127.0.0.1:PORT, not " + *o.listen);
   syncd::ServerSettings settings;
   settings.listen_address = o.listen->substr(0, colon);

@@ -137,6 +137,7 @@ TEST_F(NetworkSessionTest, ASessionBeginsAtItsMarkerSetsTheClockAndEndsAtTheOthe
   configure([](ConfigRecord& r) { r.wirelessReporting = 1; });
   serve_reports();
   start_shell();
+  put(kvo + u"day1.rou", "route");  // activity: the wait for the marker has its half minute
   advance(5s);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(last_bar_text(), u"11") << "the bar hears of the session at the next heartbeat";

@@ -312,7 +312,8 @@ TEST_F(HookedSupervisorTimerTest, DuringASessionTimerTwentyStartsNoReportButStil
   tick(TIMER_NETWORK_REPORT);
   EXPECT_TRUE(same_time(last_time_in_block(), stampedAt));
   EXPECT_EQ(bytes_around_last_time(*get(blockPath)), bytes_around_last_time(marked_block()));
-  advance(30s);
+  // Before a heartbeat: the session watch would end a session without file
+  // activity at once.
   EXPECT_TRUE(connections().empty());
 
   hook(ktest::kHookSetSessionActive, FALSE);
