@@ -147,7 +147,10 @@ void Server::handle_report(const std::string& bytes, const std::string& peer) {
   }
   entry.device = device->name();
   {
-    std::lock_guard lock(m_);
+    // A device reports only once its session is over; the server may still
+    // be reading the end from the device's log.
+    std::unique_lock lock(m_);
+    session_ended_.wait_for(lock, std::chrono::seconds(5), [&] { return !in_session_.count(device->name()); });
     if (in_session_.count(device->name())) {
       entry.outcome = "busy";
       entry.detail = "a session with the device is still running";
@@ -192,6 +195,7 @@ void Server::start_session(DeviceLink& device, const Report& report, std::int64_
       std::lock_guard l(m_);
       in_session_.erase(name);
     }
+    session_ended_.notify_all();
     running.done = true;
   });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -68,6 +69,7 @@ class Server {
     std::atomic<bool> done = false;
   };
   std::mutex m_;
+  std::condition_variable session_ended_;
   std::list<Running> sessions_;
   std::set<std::string> in_session_;  // device names
 };
