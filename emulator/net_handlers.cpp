@@ -5,17 +5,12 @@
 
 #include "device_session.h"
 #include "handler_table.h"
+#include "time_text.h"
 #include "net/settings_file.h"
 
 namespace kp::emulator {
 
 namespace {
-
-std::string seconds(std::int64_t ns) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3fs", static_cast<double>(ns) / 1e9);
-  return b;
-}
 
 Reply change(DeviceSession& s, const Arguments& a) {
   const std::string& what = a.at(1);
@@ -72,7 +67,7 @@ Reply show(DeviceSession& s, const Arguments& a) {
   if (forwards.empty()) out += "forward    none: every connection is refused or times out\n";
   out += "connections:\n";
   for (const auto& c : connections) {
-    out += "  " + seconds(c.time_ns) + "  " + c.dialled.to_string() + "  " + std::string(net::to_string(c.outcome));
+    out += "  " + format_device_seconds(c.time_ns) + "  " + c.dialled.to_string() + "  " + std::string(net::to_string(c.outcome));
     if (c.bytes_sent || c.bytes_received)
       out += "  sent " + std::to_string(c.bytes_sent) + ", received " + std::to_string(c.bytes_received);
     out += "  pid " + std::to_string(c.pid) + "\n";

@@ -56,32 +56,36 @@ bool Session::new_events(std::vector<int>& codes) {
   return true;
 }
 
-Session::Wait Session::wait_for_event(int code) {
+// Looks at the device every poll until `step` says the wait is over: a
+// step's answer is Done, Gone, or nothing to go on waiting. The device's
+// interruption and the server's stop end every wait.
+Session::Wait Session::poll_until(const std::function<std::optional<Wait>(const std::vector<int>&)>& step) {
   const auto give_up = std::chrono::steady_clock::now() + settings_.answer_limit;
   for (;;) {
     if (stopping_) return Wait::Stopped;
     std::vector<int> codes;
     if (!new_events(codes)) return Wait::Gone;
     if (std::find(codes.begin(), codes.end(), kEventSessionInterrupt) != codes.end()) return Wait::Interrupted;
-    if (std::find(codes.begin(), codes.end(), code) != codes.end()) return Wait::Done;
+    if (const auto over = step(codes)) return *over;
     if (std::chrono::steady_clock::now() >= give_up) return Wait::TimedOut;
     std::this_thread::sleep_for(settings_.poll);
   }
 }
 
+Session::Wait Session::wait_for_event(int code) {
+  return poll_until([code](const std::vector<int>& codes) -> std::optional<Wait> {
+    if (std::find(codes.begin(), codes.end(), code) != codes.end()) return Wait::Done;
+    return std::nullopt;
+  });
+}
+
 Session::Wait Session::wait_device_time(std::int64_t since, std::int64_t seconds) {
-  const auto give_up = std::chrono::steady_clock::now() + settings_.answer_limit;
-  for (;;) {
-    if (stopping_) return Wait::Stopped;
-    std::vector<int> codes;
-    if (!new_events(codes)) return Wait::Gone;
-    if (std::find(codes.begin(), codes.end(), kEventSessionInterrupt) != codes.end()) return Wait::Interrupted;
+  return poll_until([&](const std::vector<int>&) -> std::optional<Wait> {
     const auto now = device_.utc_seconds();
     if (!now) return Wait::Gone;
     if (*now - since >= seconds) return Wait::Done;
-    if (std::chrono::steady_clock::now() >= give_up) return Wait::TimedOut;
-    std::this_thread::sleep_for(settings_.poll);
-  }
+    return std::nullopt;
+  });
 }
 
 bool Session::push_file(const fs::path& host, const std::string& device_path) {

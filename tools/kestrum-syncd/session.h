@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "device_link.h"
 #include "report_line.h"
@@ -49,6 +51,7 @@ class Session {
   bool find_root();
   std::string kvo() const { return root_ + "\\kvo\\"; }
   bool place_marker(const std::string& name);
+  Wait poll_until(const std::function<std::optional<Wait>(const std::vector<int>&)>& step);
   // Waits until the device logs `code` (or the interruption).
   Wait wait_for_event(int code);
   // Waits until `seconds` of the device's time have passed since `since`.
