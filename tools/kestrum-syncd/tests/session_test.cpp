@@ -213,7 +213,7 @@ class SyncdSessionTest : public ::testing::Test {
   // Advances the device a second at a time until the server says `text`.
   int advance_until(SyncdProcess& p, const std::string& text, int seconds) {
     for (int i = 0; i < seconds; ++i) {
-      if (int at = p.wait_for(text, 2s); at >= 0) return at;
+      if (int at = p.wait_for(text, 500ms); at >= 0) return at;
       advance("1s");
     }
     return p.wait_for(text, 2s);
@@ -227,6 +227,18 @@ class SyncdSessionTest : public ::testing::Test {
       HWND launcher = wm.find_window(u"", u"Kestrum");
       const auto button = wm.info(wm.control(launcher, IDC_CLOCK_BUTTON));
       if (button) shown = ktest::IconShownIn(wm, button->rect, PaintedIcons(), {156, 191, 189, 190, 197, IDI_CLOCK}, 32);
+    });
+    return shown;
+  }
+
+  // Which of `candidates` the bar's activity indicator shows.
+  int bar_activity(std::initializer_list<int> candidates) {
+    int shown = 0;
+    on_device([&] {
+      auto& wm = device().user();
+      const auto indicator = wm.info(wm.control(wm.find_window(u"", u"Taskrail"), IDC_BAR_ACTIVITY));
+      if (indicator && indicator->visible)
+        shown = ktest::IconShownIn(wm, indicator->rect, PaintedBarIcons(), candidates, 16);
     });
     return shown;
   }
@@ -335,14 +347,21 @@ TEST_F(SyncdSessionTest, ADeviceLeftWaitingInterruptsAndTheServerRecordsIt) {
   ASSERT_GE(server->wait_for("begin marker"), 0) << server->all();
   advance("1s");
   ASSERT_GE(server->wait_for("the device began the session"), 0) << server->all();
-  advance("29s");
+  // With a program in front, the bar over the task bar shows the session.
+  ASSERT_FALSE(ask({"run", {"\\Windows\\calc.exe"}, {}}).failed());
+  advance("1s");
+  const std::initializer_list<int> activity = {182, 183, 198, 196, IDI_BAR_ACTIVITY_IDLE};
+  EXPECT_NE(bar_activity(activity), 0);
+  EXPECT_NE(bar_activity(activity), IDI_BAR_ACTIVITY_IDLE);
+  advance("28s");
   EXPECT_EQ(events().back(), 33);
   advance("1s");
   EXPECT_EQ(events().back(), 34);
   std::optional<kp::sound::SoundRecord> last;
   on_device([&] { last = device().sound().history().back(); });
   EXPECT_EQ(last->file, u"\\Windows\\Network Interrupt.wav");
-  EXPECT_EQ(clock_icon(), IDI_CLOCK);
+  advance("1s");
+  EXPECT_EQ(bar_activity(activity), IDI_BAR_ACTIVITY_IDLE) << "the bar's flag is cleared";
   ASSERT_GE(server->wait_for("kiosk1: session interrupted"), 0) << server->all();
   const auto h = history();
   ASSERT_TRUE(h.is_array() && h.size() == 1) << RunHistory();
