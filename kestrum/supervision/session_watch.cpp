@@ -1,5 +1,6 @@
 #include "supervision/session_watch.h"
 
+#include <iterator>
 #include <string>
 
 #include "ce/afx/c_file.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kFrameCount = 5;
+constexpr int kFrameCount = static_cast<int>(std::size(IDI_SYNC_FRAMES));
 constexpr int kIconSize = 32;
 // Seconds without file activity after which the other side is taken to be gone.
 constexpr std::int64_t kInterruptSeconds = 30;

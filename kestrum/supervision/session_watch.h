@@ -5,9 +5,5 @@
 
 class CLauncherDlg;
 
-// The clock button's animation, in order, and the clock face it shows once a
-// session is over.
-inline constexpr int IDI_SYNC_FRAMES[5] = {156, 191, 189, 190, 197};
-
 // One step of the watch, run by the heartbeat while `m_sessionActive` is set.
 void RunSessionWatch(CLauncherDlg& launcher);

@@ -14,7 +14,6 @@
 #include "resources/painted_artwork.h"
 #include "resources/resource_ids.h"
 #include "shell/launcher_fixture.h"
-#include "supervision/session_watch.h"
 #include "supervision/timer_ids.h"
 
 using namespace std::chrono_literals;
