@@ -267,6 +267,9 @@ TEST_F(SyncdSessionTest, TheServerHoldsASessionThatMovesTheFilesAndSetsTheClock)
   auto server = start_server("3");
   fs::create_directories(data / "outbox" / "kiosk1");
   std::ofstream(data / "outbox" / "kiosk1" / "orders.txt") << "deliver 4 crates";
+  fs::create_directories(data / "outbox" / "kiosk1" / "update");
+  std::ofstream(data / "outbox" / "kiosk1" / "update" / "update.ini") << "notes.txt\r\n";
+  std::ofstream(data / "outbox" / "kiosk1" / "update" / "notes.txt") << "new notes";
 
   // What is not a kiosk's report is closed and shown, and the server goes on.
   SendToServer(port_, "GET / HTTP/1.1\r\n\r\n");
@@ -322,6 +325,10 @@ TEST_F(SyncdSessionTest, TheServerHoldsASessionThatMovesTheFilesAndSetsTheClock)
   EXPECT_FALSE(device_file(kvo + "trip7.tra"));
   EXPECT_EQ(device_file(kvo + "truck4.car"), "work of truck4.car") << "only trip and route files travel";
   EXPECT_EQ(device_file(kvo + "orders.txt"), "deliver 4 crates");
+  EXPECT_GE(server->wait_for("notes.txt -> \\My Documents\\update\\notes.txt"), 0);
+  EXPECT_GT(server->wait_for("update.ini -> \\My Documents\\update\\update.ini"),
+            server->wait_for("notes.txt -> \\My Documents\\update\\notes.txt"))
+      << "the list goes last, once the update's files are there";
   std::vector<fs::path> inbox;
   for (const auto& e : fs::recursive_directory_iterator(data / "inbox" / "kiosk1"))
     if (e.is_regular_file()) inbox.push_back(e.path().filename());
