@@ -58,6 +58,13 @@ bool StartProgram(LPCWSTR program) {
   return true;
 }
 
+void RemoveQuietly(const std::u16string& path) {
+  try {
+    CFile::Remove(path.c_str());
+  } catch (const CFileException&) {
+  }
+}
+
 bool EndsWith(std::u16string_view text, std::u16string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -427,13 +434,9 @@ bool CBarDlg::UpdateIsDue(const MainProgramFiles& files) {
   if (m_comparedUpdate != stamps) {
     m_comparedUpdate = stamps;
     m_comparedUpdateDiffers = !SameFileContent(files.update, files.program);
-    if (!m_comparedUpdateDiffers) {
-      try {
-        CFile::Remove(files.update.c_str());
-      } catch (const CFileException&) {
-        // It stays, known to be the same until either file changes.
-      }
-    }
+    // One that cannot be deleted stays, known to be the same until either
+    // file changes.
+    if (!m_comparedUpdateDiffers) RemoveQuietly(files.update);
   }
   return m_comparedUpdateDiffers;
 }
@@ -442,11 +445,8 @@ bool CBarDlg::SwapInUpdate(const MainProgramFiles& files) {
   CloseMainProgram();
   Sleep(kUpdateWaitMs);
   if (!CopyFileW(files.update.c_str(), files.program.c_str(), FALSE)) return false;
-  try {
-    CFile::Remove(files.update.c_str());
-  } catch (const CFileException&) {
-    // The copy in place now matches it, so it is not swapped in again.
-  }
+  // Left behind, it matches the copy in place, so it is not swapped in again.
+  RemoveQuietly(files.update);
   return true;
 }
 

@@ -43,20 +43,26 @@ struct ProgramWindowSearch {
 BOOL MatchProgramWindow(HWND window, LPARAM param) {
   auto& search = *reinterpret_cast<ProgramWindowSearch*>(param);
   if (!IsWindowVisible(window) || GetWindowTextLengthW(window) == 0) return TRUE;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  if (processId == 0) return TRUE;
-  WCHAR module[MAX_PATH + 1] = {};
-  // The device takes a process id in place of a module handle here.
-  if (GetModuleFileNameW(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(processId)), module, MAX_PATH) == 0)
-    return TRUE;
+  const std::u16string module = ProgramPathOfWindow(window);
   const std::u16string moduleFile(FileNameOf(module));
+  if (moduleFile.empty()) return TRUE;
   if (_wcsicmp(moduleFile.c_str(), search.programFile.c_str()) != 0) return TRUE;
   search.found = window;
   return FALSE;
 }
 
 }  // namespace
+
+std::u16string ProgramPathOfWindow(HWND window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId == 0) return {};
+  WCHAR path[MAX_PATH + 1] = {};
+  // The device takes a process id in place of a module handle here.
+  if (GetModuleFileNameW(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(processId)), path, MAX_PATH) == 0)
+    return {};
+  return path;
+}
 
 std::u16string SlotProgramFile(std::u16string_view path) {
   if (!path.ends_with(u"exe")) {

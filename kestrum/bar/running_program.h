@@ -8,6 +8,10 @@
 
 #include "ce/user.h"
 
+// The path of the program the window's process runs; empty when the window
+// has no process or its path cannot be read.
+std::u16string ProgramPathOfWindow(HWND window);
+
 // The file name of the program whose windows count as the slot's: the
 // path's own for a program; for a document, the program registered to open
 // its type, or the document's own file name when none is.
