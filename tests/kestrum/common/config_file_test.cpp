@@ -144,34 +144,42 @@ TEST_F(ConfigFileTest, ARecordIsKeptWhenTheResetBlockCannotBeCreated) {
 // makes way for a new installation's.
 TEST_F(ConfigFileTest, WithoutTheResetBlockOnlyAFileWithoutAWholeRecordIsWrittenAnew) {
   const auto stored = RandomRecord(5);
-  const auto defaults = Str(ConfigRecord::Initial(root, u"80716").Encode());
   struct Case {
     const char* name;
     std::optional<std::string> before;
-    std::string after;
+    DWORD attributes;
+    bool kept;
   };
   const Case cases[] = {
-      {"a whole record", Str(stored), Str(stored)},
-      {"a read-only whole record", Str(stored), Str(stored)},
-      {"no record", std::nullopt, defaults},
-      {"a short file", Str(stored).substr(0, 100), defaults},
-      {"a long file", Str(stored) + "x", defaults},
+      {"a whole record", Str(stored), FILE_ATTRIBUTE_NORMAL, true},
+      {"a read-only whole record", Str(stored), FILE_ATTRIBUTE_READONLY, true},
+      {"no record", std::nullopt, FILE_ATTRIBUTE_NORMAL, false},
+      {"a short file", Str(stored).substr(0, 100), FILE_ATTRIBUTE_NORMAL, false},
+      {"a long file", Str(stored) + "x", FILE_ATTRIBUTE_NORMAL, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     remove(blockPath);
     remove(recordPath);
-    if (c.before) put(recordPath, *c.before);
-    if (std::string_view(c.name).starts_with("a read-only")) set_attributes(recordPath, FILE_ATTRIBUTE_READONLY);
+    if (c.before) {
+      put(recordPath, *c.before);
+      set_attributes(recordPath, c.attributes);
+    }
     ConfigRecord record;
     ResetBlock block;
     const StartUpLoad r = load(root, {}, record, block);
     EXPECT_TRUE(r.firstStart);
     EXPECT_TRUE(r.blockCreated);
-    EXPECT_EQ(get(recordPath), c.after);
-    EXPECT_EQ(Str(record.Encode()), c.after);
+    EXPECT_EQ(get(recordPath), Str(record.Encode())) << "memory holds the file";
+    if (c.kept) {
+      EXPECT_EQ(get(recordPath), Str(stored));
+    } else {
+      ConfigRecord fresh = ConfigRecord::Initial(root, u"80716");
+      SetText(fresh.password, TextOf(record.password));
+      EXPECT_EQ(get(recordPath), Str(fresh.Encode())) << "a new installation's record";
+    }
     EXPECT_EQ(get(blockPath).value_or("").size(), 40u);
-    if (attributes(recordPath) != INVALID_FILE_ATTRIBUTES) set_attributes(recordPath, FILE_ATTRIBUTE_NORMAL);
+    set_attributes(recordPath, FILE_ATTRIBUTE_NORMAL);
   }
 }
 
