@@ -239,8 +239,8 @@ void CBarDlg::ToggleKeyboard() {
 void CBarDlg::OnCloseButton() {
   if (!m_record.enableCloseButton) return;
   HWND target = FindProgramInFront();
-  if (target) m_foregroundWnd = target;
-  if (!target || target == m_shellWnd || target == FindShellWindow() || IsBarWindow(target)) return;
+  if (!target || IsShellWindow(target)) return;
+  m_foregroundWnd = target;
   ::SetForegroundWindow(target);
   PostMessageW(target, WM_CLOSE, 0, 0);
 }

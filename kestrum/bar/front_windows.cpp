@@ -13,7 +13,7 @@ std::u16string TitleOf(HWND window) {
 }
 
 BOOL MatchShellWindow(HWND window, LPARAM param) {
-  if (IsBarWindow(window) || TitleOf(window) != u"Kestrum") return TRUE;
+  if (!IsShellWindow(window)) return TRUE;
   *reinterpret_cast<HWND*>(param) = window;
   return FALSE;
 }
@@ -33,6 +33,8 @@ bool IsBarWindow(HWND window) {
   GetWindowThreadProcessId(window, &processId);
   return processId == GetCurrentProcessId();
 }
+
+bool IsShellWindow(HWND window) { return !IsBarWindow(window) && TitleOf(window) == u"Kestrum"; }
 
 HWND FindShellWindow() {
   HWND found = nullptr;

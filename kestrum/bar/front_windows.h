@@ -8,6 +8,8 @@
 // bar's own. The bar's message boxes carry the caption "Kestrum" too, and a
 // box of the bar taken for the shell would hide the bar with no way home.
 HWND FindShellWindow();
+// Whether the window is one of the shell's (its launcher or a message box).
+bool IsShellWindow(HWND window);
 
 // Whether the window belongs to the bar's own process.
 bool IsBarWindow(HWND window);

@@ -1,7 +1,6 @@
 #include "bar/task_list.h"
 
 #include "bar/running_program.h"
-
 #include "ce/kernel.h"
 #include "ce/user.h"
 

@@ -1,8 +1,8 @@
 #include "common/config_file.h"
 
+#include "ce/dialogs.h"
 #include "ce/kernel.h"
 #include "ce/storage.h"
-#include "ce/dialogs.h"
 #include "common/install_paths.h"
 #include "common/password_hash.h"
 #include "common/record_file.h"
