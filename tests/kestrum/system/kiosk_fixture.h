@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "common/config_record.h"
@@ -58,6 +59,15 @@ class KioskFixture : public KestrumDeviceFixture {
     } else {
       advance(d);
     }
+  }
+  // Lets device time pass until `holds` is true, for at most `limit`; a slow
+  // host (a sanitizer build) gets the time it needs on a live device.
+  bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    for (auto waited = std::chrono::milliseconds(0); waited < limit; waited += std::chrono::milliseconds(100)) {
+      if (holds()) return true;
+      pass(std::chrono::milliseconds(100));
+    }
+    return holds();
   }
   void start_shell() {
     auto started = start(shellPath);

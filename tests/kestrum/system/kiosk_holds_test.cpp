@@ -24,14 +24,11 @@ class KioskHoldsTest : public ktest::KioskFixture {
   // application keys stay with it, and the bar still leads home.
   void take_the_card_out_with_a_program_in_front() {
     start_shell();
-    pass(500ms);
-    ASSERT_NE(launcher(), nullptr);
+    ASSERT_TRUE(eventually([&] { return launcher() && visible(control(launcher(), IDC_SLOT_BUTTONS[0])); }));
     const auto shell = process_of(shellPath);
     tap(control(launcher(), IDC_SLOT_BUTTONS[0]));
-    pass(1000ms);
+    ASSERT_TRUE(eventually([&] { return find(u"", u"Calculator") && visible(bar()); }));
     const HWND calc = find(u"", u"Calculator");
-    ASSERT_NE(calc, nullptr);
-    ASSERT_TRUE(visible(bar()));
 
     eject();
     pass(2500ms);
@@ -48,8 +45,7 @@ class KioskHoldsTest : public ktest::KioskFixture {
     const auto menu = open_menu();
     ASSERT_FALSE(menu.empty());
     choose(menu.size() - 1);
-    pass(1000ms);
-    EXPECT_EQ(foreground(), launcher());
+    EXPECT_TRUE(eventually([&] { return foreground() == launcher() && !visible(bar()); }));
     insert();
   }
 };
