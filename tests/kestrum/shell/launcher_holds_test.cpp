@@ -52,9 +52,10 @@ TEST_F(LauncherHoldsTest, AResetBlockOfGarbageShowsNoClockMessage) {
   ResetBlock month13;
   month13.lastTime = {2024, 13, 0, 10, 12, 0, 0, 0};
   month13.bootCount = 7;
+  const auto month13Bytes = month13.Encode();
   const std::pair<const char*, std::string> cases[] = {
       {"all 0xFF", std::string(40, '\xff')},
-      {"month 13", std::string(month13.Encode().begin(), month13.Encode().end())},
+      {"month 13", std::string(month13Bytes.begin(), month13Bytes.end())},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
