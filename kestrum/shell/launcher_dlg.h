@@ -14,6 +14,7 @@
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/kernel.h"
+#include "ce/power.h"
 #include "common/config_record.h"
 #include "common/image_button.h"
 #include "common/reset_block.h"
@@ -89,6 +90,12 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // Owned by the battery monitor.
+  SYSTEM_POWER_STATUS_EX m_powerStatus{};
+  BYTE m_batteryFlagUnknown = FALSE;
+  BYTE m_percentUnknown = FALSE;
+  BYTE m_fullChargeAnnounced = FALSE;
+  int m_batteryTickCount = 0;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
