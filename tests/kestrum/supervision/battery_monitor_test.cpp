@@ -11,35 +11,14 @@
 #include "power/battery.h"
 #include "power/power_manager.h"
 #include "resources/resource_ids.h"
-#include "shell/launcher_fixture.h"
+#include "admin/admin_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class BatteryMonitorTest : public ktest::LauncherFixture {
+class BatteryMonitorTest : public ktest::AdminFixture {
  protected:
-  void configure(const std::function<void(ConfigRecord&)>& change) {
-    close_shell(start_shell());
-    ConfigRecord::Bytes raw{};
-    const std::string bytes = get(recordPath).value_or("");
-    ASSERT_EQ(bytes.size(), raw.size());
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    ConfigRecord record = ConfigRecord::Decode(raw);
-    change(record);
-    put_bytes(recordPath, record.Encode());
-  }
-  // The monitor runs only while the launcher itself is in front.
-  void start_in_front() {
-    start_shell();
-    bring_launcher_forward();
-  }
-  void bring_launcher_forward() {
-    const HWND w = launcher();
-    outside([&] { device().user().focus().set_foreground(w); });
-    idle();
-  }
-
   void set_power(BYTE ac, std::optional<int> percent) {
     outside([&] {
       ASSERT_TRUE(device().battery().set_ac(ac));
@@ -59,11 +38,6 @@ class BatteryMonitorTest : public ktest::LauncherFixture {
     return pixels;
   }
 
-  int logged(const std::string& text) {
-    int n = 0;
-    for (const auto& line : log_lines()) n += line.find("\"" + text + "\"") != std::string::npos;
-    return n;
-  }
   int played(const std::u16string& file) {
     int n = 0;
     outside([&] {
