@@ -54,6 +54,12 @@ TEST_F(PowerStatusTest, TheBatteryButtonOpensThePowerPageWithTheStripOnIt) {
   EXPECT_EQ(placed.left - host.left, 0);
   EXPECT_EQ(placed.right - placed.left, 220);
   EXPECT_EQ(placed.bottom - placed.top, 30);
+  // In front of the page's own texts, where it lies over them.
+  const HWND flag = control(strip, IDC_STRIP_BATTERY_FLAG);
+  const RECT r = info(flag)->rect;
+  HWND hit = nullptr;
+  run_on_device([&] { hit = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}); });
+  EXPECT_EQ(hit, flag);
   advance(1s);
   EXPECT_EQ(strip_texts(strip), (std::vector<std::u16string>{u"OFF LINE", u"HIGH", u"85%"}));
 
