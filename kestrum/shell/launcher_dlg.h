@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
@@ -20,6 +21,8 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+
+class CPowerStripDlg;
 
 class CLauncherDlg : public CDialog {
  public:
@@ -96,6 +99,9 @@ class CLauncherDlg : public CDialog {
   BYTE m_percentUnknown = FALSE;
   BYTE m_fullChargeAnnounced = FALSE;
   int m_batteryTickCount = 0;
+  // The power strips placed on power pages; a strip whose page has closed
+  // is let go at the next placement, the rest with the launcher.
+  std::vector<std::unique_ptr<CPowerStripDlg>> m_powerStrips;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -6,6 +6,7 @@
 #include "ce/afx/c_data_exchange.h"
 #include "ce/power.h"
 #include "resources/resource_ids.h"
+#include "shell/launcher_dlg.h"
 #include "supervision/power_texts.h"
 
 namespace {
@@ -64,15 +65,13 @@ void CPowerStripDlg::Refresh() {
   UpdateData(FALSE);
 }
 
-// The host window took the strip's window with it: nothing else refers to
-// the object.
-void CPowerStripDlg::PostNcDestroy() { delete this; }
-
-void PlacePowerStrip(CLauncherDlg&) {
+void PlacePowerStrip(CLauncherDlg& launcher) {
+  // Strips whose pages have closed took their windows with them.
+  std::erase_if(launcher.m_powerStrips, [](const auto& strip) { return strip->m_hWnd == nullptr; });
   auto strip = std::make_unique<CPowerStripDlg>();
   HWND host = FindPowerPage();
   if (!host) return;
   if (!strip->Create(static_cast<UINT>(IDD_POWER_STRIP), CWnd::FromHandle(host))) return;
   strip->SetWindowPos(&CWnd::wndTopMost, 0, 80, 220, 30, SWP_SHOWWINDOW);
-  strip.release();  // from now on it goes with its window
+  launcher.m_powerStrips.push_back(std::move(strip));
 }

@@ -8,7 +8,7 @@
 class CLauncherDlg;
 
 // The strip itself, a child of the power page's window. It reads the power
-// state once a second and goes with its host window.
+// state once a second; its window goes with its host window.
 class CPowerStripDlg : public CDialog {
  public:
   static constexpr UINT_PTR kRefreshTimer = 1;
@@ -24,7 +24,6 @@ class CPowerStripDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void DeclareMessageMap(CMessageMap& map) override;
-  void PostNcDestroy() override;
   void OnTimer(UINT_PTR id);
 
  private:
