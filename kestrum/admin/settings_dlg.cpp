@@ -1,5 +1,6 @@
 #include "admin/settings_dlg.h"
 
+#include "admin/password_dlg.h"
 #include "admin/password_gate.h"
 #include "ce/afx/c_data_exchange.h"
 #include "ce/afx/c_win_app.h"
@@ -99,7 +100,11 @@ BOOL CSettingsDlg::LoadApplets(const WCHAR* library, int libraryNumber) {
 void CSettingsDlg::OnClickList(NMHDR*, LRESULT* result) {
   *result = 0;
   if (!m_cplProc) return;
-  if (!RunPasswordDialog(m_launcher, GateMode::PasswordOrResponse)) return;
+  // The dialog alone: the bar was told when the list opened.
+  CPasswordDlg gate(this);
+  PreparePasswordDialog(m_launcher, gate, GateMode::PasswordOrResponse);
+  gate.m_expectedPassword = m_password;
+  if (gate.DoModal() != IDOK) return;
   m_appletOpened = TRUE;
   WithdrawShellAndBar();
   const int selected = m_list.GetNextItem(-1, LVNI_SELECTED);

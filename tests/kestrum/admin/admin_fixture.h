@@ -1,37 +1,25 @@
-// Kestrum.exe on the simulated device, as the administrator meets it: the
-// record set up before the shell starts, the launcher in front, its commands
-// chosen, and the windows the commands open.
+// Kestrum.exe on the simulated device, as the administrator meets its
+// settings: the launcher in front, its windows read back, the programs it
+// starts with their command lines, and the settings list.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <vector>
 
-#include "common/config_record.h"
-#include "shell/launcher_fixture.h"
+#include "admin/gate_fixture.h"
+#include "ce/commctrl.h"
 
 namespace ktest {
 
-class AdminFixture : public LauncherFixture {
+class AdminFixture : public GateFixture {
  public:
   // The shell's message box (its text read back), or the window that shows a
   // given text.
   using LauncherFixture::message_box;
   using KestrumDeviceFixture::message_box;
+  using GateFixture::text_of;
 
-  // The record as the administrator left it, for the shell's next start.
-  void configure(const std::function<void(ConfigRecord&)>& change) {
-    close_shell(start_shell());
-    ConfigRecord record = record_on_device();
-    change(record);
-    put_bytes(recordPath, record.Encode());
-  }
-  ConfigRecord record_on_device() {
-    ConfigRecord::Bytes raw{};
-    const std::string bytes = get(recordPath).value_or("");
-    EXPECT_EQ(bytes.size(), raw.size());
-    std::copy_n(bytes.begin(), std::min(bytes.size(), raw.size()), raw.begin());
-    return ConfigRecord::Decode(raw);
-  }
+  ConfigRecord record_on_device() { return stored_record(); }
 
   // The heartbeat's monitor and the launcher's commands act while the
   // launcher itself is in front.
@@ -44,12 +32,11 @@ class AdminFixture : public LauncherFixture {
     outside([&] { device().user().focus().set_foreground(w); });
     idle();
   }
-  // A menu, toolbar or button command of the launcher.
-  void command(unsigned id) { post(launcher(), WM_COMMAND, id); }
-  void tap(HWND control) {
-    outside([&] { device().user().tap(control); });
-    idle();
+  std::u16string text_of(HWND w) {
+    const auto i = info(w);
+    return i ? i->title : std::u16string();
   }
+  std::u16string last_bar_text() { return standIns.barTexts.empty() ? u"" : standIns.barTexts.back(); }
 
   int logged(const std::string& text) {
     int n = 0;
@@ -57,7 +44,7 @@ class AdminFixture : public LauncherFixture {
     return n;
   }
   // The command lines the program at `path` was started with, oldest
-  // first, running or not.
+  // first, while it runs.
   std::vector<std::u16string> command_lines(const std::u16string& path) {
     std::vector<std::u16string> lines;
     outside([&] {
@@ -66,9 +53,40 @@ class AdminFixture : public LauncherFixture {
     });
     return lines;
   }
-  std::u16string text_of(HWND w) {
-    const auto i = info(w);
-    return i ? i->title : std::u16string();
+
+  // The settings list: the list control of the window titled "Settings".
+  HWND settings_list() {
+    HWND list = nullptr;
+    outside([&] {
+      for (const auto& w : device().user().windows())
+        if (w.title == u"Settings")
+          if (HWND l = device().user().control(w.handle, IDC_APPLET_LIST)) list = l;
+    });
+    return list;
+  }
+  std::vector<std::u16string> list_items(HWND list) {
+    std::vector<std::u16string> items;
+    run_on_device([&] {
+      const int n = ListView_GetItemCount(list);
+      for (int i = 0; i < n; ++i) {
+        WCHAR text[64] = {};
+        ListView_GetItemText(list, i, 0, text, 64);
+        items.emplace_back(text);
+      }
+    });
+    return items;
+  }
+  // Taps the list's item `index` where it shows.
+  void tap_item(HWND list, int index) {
+    RECT r{};
+    run_on_device([&] { ListView_GetItemRect(list, index, &r, LVIR_BOUNDS); });
+    const RECT at = info(list)->rect;
+    const int x = at.left + (r.left + r.right) / 2, y = at.top + (r.top + r.bottom) / 2;
+    outside([&] {
+      device().user().tap_down(x, y);
+      device().user().tap_up(x, y);
+    });
+    idle();
   }
 };
 

@@ -20,29 +20,6 @@ class SettingsShortcutsTest : public ktest::AdminFixture {
     const HWND w = applet();
     return {text_of(control(w, AppletWindow::kNameId)), text_of(control(w, AppletWindow::kPageId))};
   }
-  // The settings list's dialog: the window titled "Settings" with the list.
-  HWND settings_list() {
-    HWND list = nullptr;
-    outside([&] {
-      for (const auto& w : device().user().windows())
-        if (w.title == u"Settings")
-          if (HWND l = device().user().control(w.handle, IDC_APPLET_LIST)) list = l;
-    });
-    return list;
-  }
-  std::vector<std::u16string> list_items(HWND list) {
-    std::vector<std::u16string> items;
-    run_on_device([&] {
-      const int n = ListView_GetItemCount(list);
-      for (int i = 0; i < n; ++i) {
-        WCHAR text[64] = {};
-        ListView_GetItemText(list, i, 0, text, 64);
-        items.emplace_back(text);
-      }
-    });
-    return items;
-  }
-  std::u16string last_bar_text() { return standIns.barTexts.empty() ? u"" : standIns.barTexts.back(); }
 };
 
 TEST_F(SettingsShortcutsTest, TheCalculatorOpensWithoutAPasswordAndTheBarTakesOver) {
