@@ -16,34 +16,35 @@ constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kGroup = BS_GROUPBOX | WS_VISIBLE;
 constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_SETFONT;
 
-// Everything sits in the upper 150 units, the part of the page that the
-// sheet's toolbar and tabs leave on the screen.
+// Everything sits in the upper 125 units, the part of the page that the
+// sheet's toolbar and tabs leave on the screen. The group boxes come after
+// what they frame, so that they lie behind it.
 constexpr DialogItem kConfig1Items[] = {
-    {IDC_CAPTURE_EVENTS, WC_BUTTON, u"Capture Events", 4, 2, 90, 10, kCheck},
-    {IDC_LOG_AC_POWER_ON, WC_BUTTON, u"AC Power On", 10, 13, 68, 10, kCheck},
-    {IDC_LOG_AC_POWER_OFF, WC_BUTTON, u"AC Power Off", 80, 13, 68, 10, kCheck},
-    {IDC_LOG_TIME_CHANGE, WC_BUTTON, u"Date/Time Change", 10, 24, 68, 10, kCheck},
-    {IDC_LOG_TIME_ZONE_CHANGE, WC_BUTTON, u"Time Zone Change", 80, 35, 68, 10, kHiddenCheck},
-    {IDC_LOG_WAKE_UP, WC_BUTTON, u"WakeUp", 80, 24, 68, 10, kCheck},
-    {IDC_LOG_RS232_DETECT, WC_BUTTON, u"RS 232 Detect", 10, 35, 68, 10, kHiddenCheck},
-    {IDC_LOG_SYNCHRONIZATION, WC_BUTTON, u"Synchronization", 10, 46, 68, 10, kHiddenCheck},
-    {IDC_STATIC, WC_BUTTON, u"Others", 2, 36, 148, 78, kGroup},
-    {IDC_STATIC, WC_STATIC, u"Battery Percent ShutDown:", 6, 48, 96, 10, kLabel},
-    {IDC_BATTERY_SHUTDOWN, WC_EDIT, u"", 104, 46, 40, 12, kNumberEdit},
-    {IDC_STATIC, WC_STATIC, u"Battery Percent MSG:", 6, 61, 96, 10, kLabel},
-    {IDC_BATTERY_WARN, WC_EDIT, u"", 104, 59, 40, 12, kNumberEdit},
-    {IDC_STATIC, WC_STATIC, u"MSG Every Seconds:", 6, 74, 96, 10, kLabel},
-    {IDC_BATTERY_CHECK_SECONDS, WC_EDIT, u"", 104, 72, 40, 12, kNumberEdit},
-    {IDC_STATIC, WC_STATIC, u"Server", 6, 87, 24, 10, kLabel},
-    {IDC_SERVER_ADDRESS, WC_EDIT, u"", 30, 85, 66, 12, kEdit},
-    {IDC_STATIC, WC_STATIC, u"Port", 100, 87, 16, 10, kLabel},
-    {IDC_SERVER_PORT, WC_EDIT, u"", 116, 85, 28, 12, kNumberEdit},
-    {IDC_WIRELESS, WC_BUTTON, u"Wireless", 6, 100, 44, 10, kCheck},
-    {IDC_NO_CONNECT, WC_BUTTON, u"No Connect", 50, 100, 52, 10, kCheck},
-    {IDC_NO_SOUND, WC_BUTTON, u"NoSound", 104, 100, 44, 10, kCheck},
-    {IDC_FULL_SCREEN_SLOT, WC_BUTTON, u"Full Scr", 6, 116, 44, 10, kHiddenCheck | WS_DISABLED},
-    {ID_CONFIG_OK, WC_BUTTON, u"Ok", 20, 120, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
-    {ID_CONFIG_CANCEL, WC_BUTTON, u"Cancel", 82, 120, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    {IDC_CAPTURE_EVENTS, WC_BUTTON, u"Capture Events", 4, 1, 90, 10, kCheck},
+    {IDC_LOG_AC_POWER_ON, WC_BUTTON, u"AC Power On", 8, 11, 80, 10, kCheck},
+    {IDC_LOG_AC_POWER_OFF, WC_BUTTON, u"AC Power Off", 90, 11, 60, 10, kCheck},
+    {IDC_LOG_TIME_CHANGE, WC_BUTTON, u"Date/Time Change", 8, 21, 80, 10, kCheck},
+    {IDC_LOG_TIME_ZONE_CHANGE, WC_BUTTON, u"Time Zone Change", 86, 31, 62, 10, kHiddenCheck},
+    {IDC_LOG_WAKE_UP, WC_BUTTON, u"WakeUp", 90, 21, 60, 10, kCheck},
+    {IDC_LOG_RS232_DETECT, WC_BUTTON, u"RS 232 Detect", 10, 31, 68, 10, kHiddenCheck},
+    {IDC_LOG_SYNCHRONIZATION, WC_BUTTON, u"Synchronization", 10, 41, 68, 10, kHiddenCheck},
+    {IDC_STATIC, WC_STATIC, u"Battery Percent ShutDown:", 6, 42, 110, 10, kLabel},
+    {IDC_BATTERY_SHUTDOWN, WC_EDIT, u"", 116, 40, 30, 11, kNumberEdit},
+    {IDC_STATIC, WC_STATIC, u"Battery Percent MSG:", 6, 54, 110, 10, kLabel},
+    {IDC_BATTERY_WARN, WC_EDIT, u"", 116, 52, 30, 11, kNumberEdit},
+    {IDC_STATIC, WC_STATIC, u"MSG Every Seconds:", 6, 66, 110, 10, kLabel},
+    {IDC_BATTERY_CHECK_SECONDS, WC_EDIT, u"", 116, 64, 30, 11, kNumberEdit},
+    {IDC_STATIC, WC_STATIC, u"Server", 6, 78, 24, 10, kLabel},
+    {IDC_SERVER_ADDRESS, WC_EDIT, u"", 30, 76, 66, 11, kEdit},
+    {IDC_STATIC, WC_STATIC, u"Port", 100, 78, 16, 10, kLabel},
+    {IDC_SERVER_PORT, WC_EDIT, u"", 116, 76, 28, 11, kNumberEdit},
+    {IDC_WIRELESS, WC_BUTTON, u"Wireless", 4, 89, 42, 10, kCheck},
+    {IDC_NO_CONNECT, WC_BUTTON, u"No Connect", 46, 89, 54, 10, kCheck},
+    {IDC_NO_SOUND, WC_BUTTON, u"NoSound", 100, 89, 48, 10, kCheck},
+    {IDC_STATIC, WC_BUTTON, u"Others", 2, 31, 148, 71, kGroup},
+    {IDC_FULL_SCREEN_SLOT, WC_BUTTON, u"Full Scr", 6, 92, 44, 10, kHiddenCheck | WS_DISABLED},
+    {ID_CONFIG_OK, WC_BUTTON, u"Ok", 20, 106, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    {ID_CONFIG_CANCEL, WC_BUTTON, u"Cancel", 82, 106, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
     // The message window's position, kept on the page but without effect.
     {IDC_STATIC, WC_STATIC, u"Message Window Pos: x", 4, 140, 80, 10, SS_LEFT},
     {IDC_MESSAGE_POSITIONS[0], WC_EDIT, u"", 84, 139, 24, 12, kHiddenEdit},
@@ -76,7 +77,6 @@ constexpr DialogItem kConfig1Items[] = {
 };
 
 constexpr DialogItem kConfig2Items[] = {
-    {IDC_STATIC, WC_BUTTON, u"Others", 2, 2, 148, 124, kGroup},
     {IDC_LOCK_KILL_PROCESS, WC_BUTTON, u"Terminate Process with Lockword", 8, 12, 138, 10, kCheck},
     {IDC_LOCK_NETWORK_SETTINGS, WC_BUTTON, u"IP Config with Lockword", 8, 23, 138, 10, kCheck},
     {IDC_LOCK_DATE_TIME, WC_BUTTON, u"Config Date/Time with Lockword", 8, 34, 138, 10, kCheck},
@@ -87,10 +87,10 @@ constexpr DialogItem kConfig2Items[] = {
     {IDC_LOCK_RUN_SCRIPTS, WC_BUTTON, u"Run Scripts with Lockword", 8, 89, 138, 10, kCheck},
     {IDC_LOCK_SUSPEND, WC_BUTTON, u"Suspend with Lockword", 8, 100, 138, 10, kCheck},
     {IDC_CHECK_UPDATE_ONLINE, WC_BUTTON, u"Check Update On Line", 8, 111, 138, 10, kCheck},
+    {IDC_STATIC, WC_BUTTON, u"Others", 2, 2, 148, 122, kGroup},
 };
 
 constexpr DialogItem kConfig3Items[] = {
-    {IDC_STATIC, WC_BUTTON, u"Others", 2, 2, 148, 113, kGroup},
     {IDC_SHOW_KEYBOARD_ICON, WC_BUTTON, u"Show KeyBoard Icon", 8, 12, 138, 10, kCheck},
     {IDC_ENABLE_CLOSE_BUTTON, WC_BUTTON, u"Enable Close Button", 8, 23, 138, 10, kCheck},
     {IDC_ENABLE_ALIGN_BUTTON, WC_BUTTON, u"Enable Align Button", 8, 34, 138, 10, kCheck},
@@ -100,6 +100,7 @@ constexpr DialogItem kConfig3Items[] = {
     {IDC_ENABLE_FILE_EXPLORER, WC_BUTTON, u"Enable File Explorer Option", 8, 78, 138, 10, kCheck},
     {IDC_ENABLE_CALCULATOR, WC_BUTTON, u"Enable Calculator", 8, 89, 138, 10, kCheck},
     {IDC_IE_FULL_SCREEN, WC_BUTTON, u"Internet Explorer FullScreen Mode", 8, 100, 138, 10, kCheck},
+    {IDC_STATIC, WC_BUTTON, u"Others", 2, 2, 148, 112, kGroup},
 };
 
 constexpr kp::res::Dialog kDialogs[] = {
