@@ -27,8 +27,8 @@ class CSettingsDlg : public CDialog {
   void OnClickList(NMHDR* header, LRESULT* result);
 
  private:
-  // Lists the applets of `library` under its number; FALSE when the library
-  // has no applets to give.
+  // Lists the applets of `library` under its number; FALSE, after telling
+  // the user, when the library cannot be started.
   BOOL LoadApplets(const WCHAR* library, int libraryNumber);
   // While an applet of the list is open the device is on its way to a
   // reset: nothing but that applet stays within reach.
