@@ -3,11 +3,13 @@
 // starts with their command lines, and the settings list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/gate_fixture.h"
 #include "ce/commctrl.h"
+#include "power/battery.h"
 
 namespace ktest {
 
@@ -35,6 +37,13 @@ class AdminFixture : public GateFixture {
   std::u16string text_of(HWND w) {
     const auto i = info(w);
     return i ? i->title : std::u16string();
+  }
+  // The power supply as `kdevice ac` and `kdevice battery` set it.
+  void set_power(BYTE ac, std::optional<int> percent) {
+    outside([&] {
+      ASSERT_TRUE(device().battery().set_ac(ac));
+      ASSERT_TRUE(device().battery().set_percent(percent));
+    });
   }
   std::u16string last_bar_text() { return standIns.barTexts.empty() ? u"" : standIns.barTexts.back(); }
 

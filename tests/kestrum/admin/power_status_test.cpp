@@ -28,12 +28,6 @@ class PowerStatusTest : public ktest::AdminFixture {
     return {text_of(control(strip, IDC_STRIP_AC_LINE)), text_of(control(strip, IDC_STRIP_BATTERY_FLAG)),
             text_of(control(strip, IDC_STRIP_PERCENT))};
   }
-  void set_power(BYTE ac, std::optional<int> percent) {
-    outside([&] {
-      ASSERT_TRUE(device().battery().set_ac(ac));
-      ASSERT_TRUE(device().battery().set_percent(percent));
-    });
-  }
 };
 
 TEST_F(PowerStatusTest, TheBatteryButtonOpensThePowerPageWithTheStripOnIt) {

@@ -19,12 +19,6 @@ namespace {
 
 class BatteryMonitorTest : public ktest::AdminFixture {
  protected:
-  void set_power(BYTE ac, std::optional<int> percent) {
-    outside([&] {
-      ASSERT_TRUE(device().battery().set_ac(ac));
-      ASSERT_TRUE(device().battery().set_percent(percent));
-    });
-  }
   std::u16string label() { return info(control(launcher(), IDC_BATTERY_TEXT))->title; }
 
   // What the battery button shows: its pixels on the screen.
