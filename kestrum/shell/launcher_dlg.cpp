@@ -24,6 +24,7 @@
 #include "supervision/bar_update.h"
 #include "supervision/file_change_handler.h"
 #include "supervision/launcher_background.h"
+#include "supervision/power_strip.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
 #include "supervision/task_switcher.h"
