@@ -134,7 +134,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   SetUpStatusButtons(*this);
   StretchToScreen();
   // Again, for a task bar that came up while the start-up ran.
-  m_taskBarWnd = HideStandardShell();
+  if (HWND taskBar = HideStandardShell()) m_taskBarWnd = taskBar;
   m_selfWnd = FindWindowW(nullptr, u"Kestrum");
   BuildMenuBar();
   m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd);
