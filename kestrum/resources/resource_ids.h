@@ -48,6 +48,16 @@ inline constexpr unsigned ID_NETWORK_SETTINGS = 32788;
 inline constexpr unsigned ID_EXIT_CONFIRMED = 32807;
 inline constexpr unsigned ID_TASK_MENU = 32796;
 
+// --- The task menu (menu 146): its entries in position order ---
+inline constexpr int IDR_TASK_MENU = 146;
+inline constexpr int kTaskMenuEntries = 25;
+// The entry in position 1 has an id of its own rather than that of "Run
+// Scripts" (32798), so that neither choice runs the other's command.
+inline constexpr unsigned ID_TASK_ENTRIES[kTaskMenuEntries] = {
+    32814, 32828, 32799, 32800, 32801, 32802, 32803, 32804, 32805, 32806, 32808, 32809, 32810,
+    32813, 32815, 32816, 32817, 32818, 32819, 32820, 32823, 32824, 32825, 32826, 32827,
+};
+
 // --- Commands of the slot assignment's toolbar ---
 inline constexpr unsigned ID_SAVE_SLOTS = 32785;
 inline constexpr unsigned ID_CANCEL_SLOTS = 32786;
