@@ -106,6 +106,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   LogEvent(EVENT_STARTUP, u"");
 
   m_sessionActive = m_sessionBegun = m_networkPolling = FALSE;
+  m_syncIconFrame = 0;
   if (m_config.wirelessReporting && !m_config.noConnect) {
     m_networkPolling = TRUE;
     SetTimer(TIMER_NETWORK_REPORT, kNetworkReportMs, nullptr);
