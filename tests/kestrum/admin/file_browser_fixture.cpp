@@ -28,50 +28,50 @@ void FileBrowserFixture::open_browser() {
   ASSERT_TRUE(started.process) << started.detail;
   process_ = started.process;
   idle();
-  ASSERT_NE(browser(), nullptr) << "the browser shows";
+  ASSERT_NE(ui.browser(), nullptr) << "the browser shows";
 }
 
-HWND FileBrowserFixture::browser() { return find(u"", u"File Open"); }
-HWND FileBrowserFixture::tree() {
+HWND BrowserDriver::browser() { return f_.find(u"", u"File Open"); }
+HWND BrowserDriver::tree() {
   HWND w = nullptr;
   const HWND dialog = browser();
-  outside([&] { w = device().user().control(dialog, IDC_FOLDER_TREE); });
+  f_.outside([&] { w = f_.device().user().control(dialog, IDC_FOLDER_TREE); });
   return w;
 }
-HWND FileBrowserFixture::list() {
+HWND BrowserDriver::list() {
   HWND w = nullptr;
   const HWND dialog = browser();
-  outside([&] { w = device().user().control(dialog, IDC_FILE_LIST); });
+  f_.outside([&] { w = f_.device().user().control(dialog, IDC_FILE_LIST); });
   return w;
 }
 
-LRESULT FileBrowserFixture::send(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT BrowserDriver::send(HWND w, UINT message, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;
-  run_on_device([&] { r = SendMessageW(w, message, wp, lp); });
+  f_.run_on_device([&] { r = SendMessageW(w, message, wp, lp); });
   return r;
 }
 
-void FileBrowserFixture::tap_at(POINT p) {
-  outside([&] {
-    device().user().tap_down(p.x, p.y);
-    device().user().tap_up(p.x, p.y);
+void BrowserDriver::tap_at(POINT p) {
+  f_.outside([&] {
+    f_.device().user().tap_down(p.x, p.y);
+    f_.device().user().tap_up(p.x, p.y);
   });
-  idle();
+  f_.idle();
 }
 
-COLORREF FileBrowserFixture::pixel(int x, int y) {
+COLORREF BrowserDriver::pixel(int x, int y) {
   std::uint32_t p = 0;
-  outside([&] { p = device().user().pixel(x, y); });
+  f_.outside([&] { p = f_.device().user().pixel(x, y); });
   return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
 }
 
 // --- The tree ---
 
-HTREEITEM FileBrowserFixture::tree_item(const std::u16string& path) {
+HTREEITEM BrowserDriver::tree_item(const std::u16string& path) {
   HTREEITEM found = nullptr;
   const HWND t = tree();
-  outside([&] {
-    auto control = device().controls().control_as<kp::controls::TreeViewControl>(t);
+  f_.outside([&] {
+    auto control = f_.device().controls().control_as<kp::controls::TreeViewControl>(t);
     if (!control) return;
     const auto& model = control->model();
     HTREEITEM at = model.root();
@@ -90,35 +90,35 @@ HTREEITEM FileBrowserFixture::tree_item(const std::u16string& path) {
   return found;
 }
 
-std::vector<std::u16string> FileBrowserFixture::subfolders(const std::u16string& path) {
+std::vector<std::u16string> BrowserDriver::subfolders(const std::u16string& path) {
   std::vector<std::u16string> names;
   HTREEITEM item = tree_item(path);
   const HWND t = tree();
-  outside([&] {
-    auto control = device().controls().control_as<kp::controls::TreeViewControl>(t);
+  f_.outside([&] {
+    auto control = f_.device().controls().control_as<kp::controls::TreeViewControl>(t);
     if (!control || !item) return;
     for (HTREEITEM child : control->model().children_of(item)) names.push_back(control->model().data(child)->text);
   });
   return names;
 }
 
-LPARAM FileBrowserFixture::item_value(HTREEITEM item) {
+LPARAM BrowserDriver::item_value(HTREEITEM item) {
   LPARAM v = 0;
   const HWND t = tree();
-  outside([&] {
-    auto control = device().controls().control_as<kp::controls::TreeViewControl>(t);
+  f_.outside([&] {
+    auto control = f_.device().controls().control_as<kp::controls::TreeViewControl>(t);
     if (control && control->model().data(item)) v = control->model().data(item)->param;
   });
   return v;
 }
 
-std::optional<POINT> FileBrowserFixture::expand_button(HTREEITEM item) {
+std::optional<POINT> BrowserDriver::expand_button(HTREEITEM item) {
   RECT row{};
   std::memcpy(&row, &item, sizeof(item));
   if (!send(tree(), TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return std::nullopt;
   std::optional<POINT> button;
   const HWND t = tree();
-  run_on_device([&] {
+  f_.run_on_device([&] {
     for (int x = row.left; x < row.right && !button; ++x) {
       TVHITTESTINFO hit{};
       hit.pt = {x, (row.top + row.bottom) / 2};
@@ -132,7 +132,7 @@ std::optional<POINT> FileBrowserFixture::expand_button(HTREEITEM item) {
   return button;
 }
 
-void FileBrowserFixture::tap_expand(const std::u16string& path) {
+void BrowserDriver::tap_expand(const std::u16string& path) {
   HTREEITEM item = tree_item(path);
   ASSERT_NE(item, nullptr) << kp::text::to_utf8(path);
   const auto button = expand_button(item);
@@ -140,7 +140,7 @@ void FileBrowserFixture::tap_expand(const std::u16string& path) {
   tap_at(*button);
 }
 
-void FileBrowserFixture::tap_folder(const std::u16string& path) {
+void BrowserDriver::tap_folder(const std::u16string& path) {
   HTREEITEM item = tree_item(path);
   ASSERT_NE(item, nullptr) << kp::text::to_utf8(path);
   RECT label{};
@@ -148,11 +148,11 @@ void FileBrowserFixture::tap_folder(const std::u16string& path) {
   ASSERT_TRUE(send(tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
   POINT p = centre(label);
   const HWND t = tree();
-  run_on_device([&] { ClientToScreen(t, &p); });
+  f_.run_on_device([&] { ClientToScreen(t, &p); });
   tap_at(p);
 }
 
-void FileBrowserFixture::open_folder(const std::u16string& path) {
+void BrowserDriver::open_folder(const std::u16string& path) {
   std::u16string at = u"\\";
   std::u16string rest = path.substr(1);
   while (!rest.empty()) {
@@ -166,11 +166,11 @@ void FileBrowserFixture::open_folder(const std::u16string& path) {
 
 // --- The list ---
 
-std::vector<std::u16string> FileBrowserFixture::column(int subitem) {
+std::vector<std::u16string> BrowserDriver::column(int subitem) {
   std::vector<std::u16string> texts;
   const HWND l = list();
-  outside([&] {
-    auto control = device().controls().control_as<kp::controls::ListViewControl>(l);
+  f_.outside([&] {
+    auto control = f_.device().controls().control_as<kp::controls::ListViewControl>(l);
     if (!control) return;
     const auto& model = control->model();
     for (int i = 0; i < model.count(); ++i) texts.emplace_back(model.text(i, subitem));
@@ -178,7 +178,7 @@ std::vector<std::u16string> FileBrowserFixture::column(int subitem) {
   return texts;
 }
 
-void FileBrowserFixture::tap_file(const std::u16string& name) {
+void BrowserDriver::tap_file(const std::u16string& name) {
   const auto names = column(0);
   const auto it = std::find(names.begin(), names.end(), name);
   ASSERT_NE(it, names.end()) << kp::text::to_utf8(name) << " is listed";
@@ -188,26 +188,26 @@ void FileBrowserFixture::tap_file(const std::u16string& name) {
   ASSERT_TRUE(send(list(), LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)));
   POINT p = centre(r);
   const HWND l = list();
-  run_on_device([&] { ClientToScreen(l, &p); });
+  f_.run_on_device([&] { ClientToScreen(l, &p); });
   tap_at(p);
 }
 
-void FileBrowserFixture::tap_header(int column) {
+void BrowserDriver::tap_header(int column) {
   HWND header = nullptr;
   const HWND l = list();
-  outside([&] {
-    auto control = device().controls().control_as<kp::controls::ListViewControl>(l);
+  f_.outside([&] {
+    auto control = f_.device().controls().control_as<kp::controls::ListViewControl>(l);
     if (control) header = control->header();
   });
   ASSERT_NE(header, nullptr);
   RECT r{};
   ASSERT_TRUE(send(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r)));
   POINT p = centre(r);
-  run_on_device([&] { ClientToScreen(header, &p); });
+  f_.run_on_device([&] { ClientToScreen(header, &p); });
   tap_at(p);
 }
 
-COLORREF FileBrowserFixture::cell_colour(int row, int subitem) {
+COLORREF BrowserDriver::cell_colour(int row, int subitem) {
   RECT r{};
   r.top = subitem;
   // The bounds of subitem 0 are the whole row's; its label is the cell.
@@ -216,24 +216,24 @@ COLORREF FileBrowserFixture::cell_colour(int row, int subitem) {
   // A corner of the cell, clear of its text.
   POINT p{r.right - 3, r.top + 2};
   const HWND l = list();
-  run_on_device([&] { ClientToScreen(l, &p); });
+  f_.run_on_device([&] { ClientToScreen(l, &p); });
   return pixel(p.x, p.y);
 }
 
 // --- The command bar ---
 
-std::optional<FileBrowserFixture::BarButton> FileBrowserFixture::bar_button(UINT command) {
+std::optional<BrowserDriver::BarButton> BrowserDriver::bar_button(UINT command) {
   std::optional<BarButton> found;
   const HWND dialog = browser();
-  outside([&] {
-    auto& bars = device().basic_controls().menu_bars();
+  f_.outside([&] {
+    auto& bars = f_.device().basic_controls().menu_bars();
     for (const auto& b : bars.buttons(bars.find(dialog)))
       if (b.command == command) found = BarButton{b.rect, b.enabled, b.checked};
   });
   return found;
 }
 
-void FileBrowserFixture::tap_bar(UINT command) {
+void BrowserDriver::tap_bar(UINT command) {
   const auto b = bar_button(command);
   ASSERT_TRUE(b) << "button " << command;
   tap_at(centre(b->rect));

@@ -1,6 +1,7 @@
-// The file browser as the administrator meets it: a device program shows
-// CFileOpenDlg, the test taps its tree, list, header and command bar and
-// reads what the controls show.
+// The file browser as the administrator meets it: whoever shows
+// CFileOpenDlg ("File Open"), the driver taps its tree, list, header and
+// command bar and reads what the controls show. The fixture shows it from a
+// device program of its own and keeps its results.
 #pragma once
 
 #include <optional>
@@ -18,12 +19,9 @@ struct BrowserResult {
   int appStyle = 0, hideCommandBar = 0;
 };
 
-class FileBrowserFixture : public KestrumDeviceFixture {
+class BrowserDriver {
  public:
-  // Starts a program that runs the browser modally and keeps its results.
-  void open_browser();
-  bool browser_ended() const { return process_ && process_->ended(); }
-  std::optional<BrowserResult> result;
+  explicit BrowserDriver(KestrumDeviceFixture& device) : f_(device) {}
 
   HWND browser();
   HWND tree();
@@ -59,6 +57,18 @@ class FileBrowserFixture : public KestrumDeviceFixture {
   // Sends a message to a window from a device thread and returns the answer.
   LRESULT send(HWND w, UINT message, WPARAM wp, LPARAM lp);
   COLORREF pixel(int x, int y);
+
+ private:
+  KestrumDeviceFixture& f_;
+};
+
+class FileBrowserFixture : public KestrumDeviceFixture {
+ public:
+  // Starts a program that runs the browser modally and keeps its results.
+  void open_browser();
+  bool browser_ended() const { return process_ && process_->ended(); }
+  std::optional<BrowserResult> result;
+  BrowserDriver ui{*this};
 
  private:
   std::shared_ptr<kp::kernel::Process> process_;

@@ -37,7 +37,7 @@ class FileBrowserTest : public FileBrowserFixture {
     put(u"\\root file.txt", "in the root");
   }
   std::u16string size_of(const std::u16string& name) {
-    const auto names = column(0), sizes = column(1);
+    const auto names = ui.column(0), sizes = ui.column(1);
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == name) return sizes[i];
     return u"<not listed>";
@@ -46,15 +46,15 @@ class FileBrowserTest : public FileBrowserFixture {
 
 TEST_F(FileBrowserTest, ARootFileChosenRightAway) {
   open_browser();
-  const auto ok = bar_button(ID_FILE_OPEN_OK);
+  const auto ok = ui.bar_button(ID_FILE_OPEN_OK);
   ASSERT_TRUE(ok);
   EXPECT_FALSE(ok->enabled) << "nothing is chosen yet";
-  tap_bar(ID_FILE_OPEN_OK);
+  ui.tap_bar(ID_FILE_OPEN_OK);
   EXPECT_FALSE(browser_ended()) << "a tap on the disabled OK does nothing";
 
-  tap_file(u"root file.txt");
-  EXPECT_TRUE(bar_button(ID_FILE_OPEN_OK)->enabled);
-  tap_bar(ID_FILE_OPEN_OK);
+  ui.tap_file(u"root file.txt");
+  EXPECT_TRUE(ui.bar_button(ID_FILE_OPEN_OK)->enabled);
+  ui.tap_bar(ID_FILE_OPEN_OK);
   ASSERT_TRUE(browser_ended());
   ASSERT_TRUE(result);
   EXPECT_EQ(result->code, IDOK);
@@ -65,32 +65,32 @@ TEST_F(FileBrowserTest, ARootFileChosenRightAway) {
 
 TEST_F(FileBrowserTest, CancelEndsWithoutAChoice) {
   open_browser();
-  tap_file(u"root file.txt");
-  tap_bar(ID_FILE_OPEN_CANCEL);
+  ui.tap_file(u"root file.txt");
+  ui.tap_bar(ID_FILE_OPEN_CANCEL);
   ASSERT_TRUE(browser_ended());
   EXPECT_EQ(result->code, IDCANCEL);
 }
 
 TEST_F(FileBrowserTest, TheTreeGrowsOnDemandAndHidesHiddenEntries) {
   open_browser();
-  EXPECT_EQ(item_value(tree_item(u"\\")), CFileOpenDlg::kNotExpanded);
-  EXPECT_TRUE(subfolders(u"\\").empty()) << "nothing is read before the first expansion";
-  tap_expand(u"\\");
-  EXPECT_EQ(item_value(tree_item(u"\\")), CFileOpenDlg::kHasSubfolders);
-  const auto top = subfolders(u"\\");
+  EXPECT_EQ(ui.item_value(ui.tree_item(u"\\")), CFileOpenDlg::kNotExpanded);
+  EXPECT_TRUE(ui.subfolders(u"\\").empty()) << "nothing is read before the first expansion";
+  ui.tap_expand(u"\\");
+  EXPECT_EQ(ui.item_value(ui.tree_item(u"\\")), CFileOpenDlg::kHasSubfolders);
+  const auto top = ui.subfolders(u"\\");
   EXPECT_NE(std::find(top.begin(), top.end(), u"docs"), top.end());
   EXPECT_NE(std::find(top.begin(), top.end(), u"Windows"), top.end());
 
-  tap_expand(u"\\docs\\");
-  EXPECT_EQ(subfolders(u"\\docs\\"), std::vector<std::u16string>{u"inner"}) << "the hidden folder stays out";
+  ui.tap_expand(u"\\docs\\");
+  EXPECT_EQ(ui.subfolders(u"\\docs\\"), std::vector<std::u16string>{u"inner"}) << "the hidden folder stays out";
   // A folder without subfolders loses its button once looked into.
-  ASSERT_TRUE(expand_button(tree_item(u"\\docs\\inner\\")));
-  tap_expand(u"\\docs\\inner\\");
-  EXPECT_EQ(item_value(tree_item(u"\\docs\\inner\\")), CFileOpenDlg::kNoSubfolders);
-  EXPECT_FALSE(expand_button(tree_item(u"\\docs\\inner\\")));
+  ASSERT_TRUE(ui.expand_button(ui.tree_item(u"\\docs\\inner\\")));
+  ui.tap_expand(u"\\docs\\inner\\");
+  EXPECT_EQ(ui.item_value(ui.tree_item(u"\\docs\\inner\\")), CFileOpenDlg::kNoSubfolders);
+  EXPECT_FALSE(ui.expand_button(ui.tree_item(u"\\docs\\inner\\")));
 
-  tap_folder(u"\\docs\\");
-  const auto names = column(0);
+  ui.tap_folder(u"\\docs\\");
+  const auto names = ui.column(0);
   EXPECT_EQ(std::find(names.begin(), names.end(), u"secret.txt"), names.end()) << "a hidden file never shows";
   EXPECT_EQ(std::find(names.begin(), names.end(), u"inner"), names.end()) << "folders are the tree's";
   EXPECT_EQ(names.size(), 6u);
@@ -98,7 +98,7 @@ TEST_F(FileBrowserTest, TheTreeGrowsOnDemandAndHidesHiddenEntries) {
 
 TEST_F(FileBrowserTest, SizeTexts) {
   open_browser();
-  open_folder(u"\\docs\\");
+  ui.open_folder(u"\\docs\\");
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"hundred.txt", u"100"}, {u"kilo.txt", u"1024"}, {u"kilo1.txt", u"1K"},
       {u"mega.txt", u"1024K"},  {u"mega1.txt", u"1M"},  {u"two.txt", u"2M"},
@@ -129,11 +129,11 @@ TEST_F(FileBrowserTest, DatesFollowTheUsersShortDatePicture) {
       reg().set_dword(u"HKCU\\ControlPanel\\International", u"LCID", c.locale);
     });
     open_browser();
-    open_folder(u"\\docs\\");
-    const auto dates = column(2);
+    ui.open_folder(u"\\docs\\");
+    const auto dates = ui.column(2);
     ASSERT_FALSE(dates.empty());
     EXPECT_EQ(dates.front(), c.shown) << kp::text::to_utf8(c.picture ? c.picture : u"(locale)");
-    tap_bar(ID_FILE_OPEN_CANCEL);
+    ui.tap_bar(ID_FILE_OPEN_CANCEL);
     ASSERT_TRUE(browser_ended());
   }
 }
@@ -151,99 +151,99 @@ TEST_F(FileBrowserTest, HeaderTapsSortEachColumnBothWaysAndColourIt) {
     put(std::u16string(u"\\sorted\\") + names[i], std::string(static_cast<std::size_t>(sizes[i]), 'x'));
   }
   open_browser();
-  open_folder(u"\\sorted\\");
+  ui.open_folder(u"\\sorted\\");
   using Names = std::vector<std::u16string>;
-  const Names found = column(0);
+  const Names found = ui.column(0);
   ASSERT_EQ(found.size(), 4u);
   // The two files of one size, in the order they were found in.
   Names equal;
   for (const auto& n : found)
     if (n == u"c.txt" || n == u"d.txt") equal.push_back(n);
 
-  tap_header(0);
-  EXPECT_EQ(column(0), (Names{u"a.txt", u"b.txt", u"c.txt", u"d.txt"}));
-  EXPECT_EQ(cell_colour(0, 0), RGB(224, 224, 255)) << "the sort column is light blue";
-  EXPECT_EQ(cell_colour(0, 1), RGB(255, 255, 255));
-  tap_header(0);
-  EXPECT_EQ(column(0), (Names{u"d.txt", u"c.txt", u"b.txt", u"a.txt"}));
+  ui.tap_header(0);
+  EXPECT_EQ(ui.column(0), (Names{u"a.txt", u"b.txt", u"c.txt", u"d.txt"}));
+  EXPECT_EQ(ui.cell_colour(0, 0), RGB(224, 224, 255)) << "the sort column is light blue";
+  EXPECT_EQ(ui.cell_colour(0, 1), RGB(255, 255, 255));
+  ui.tap_header(0);
+  EXPECT_EQ(ui.column(0), (Names{u"d.txt", u"c.txt", u"b.txt", u"a.txt"}));
 
-  tap_header(1);
-  EXPECT_EQ(column(0), (Names{equal[0], equal[1], u"a.txt", u"b.txt"})) << "equal sizes keep their order";
-  EXPECT_EQ(cell_colour(0, 1), RGB(224, 224, 255));
-  EXPECT_EQ(cell_colour(0, 0), RGB(255, 255, 255));
-  tap_header(1);
-  EXPECT_EQ(column(0), (Names{u"b.txt", u"a.txt", equal[0], equal[1]})) << "either way";
-  EXPECT_EQ(column(1), (Names{u"40", u"30", u"10", u"10"}));
+  ui.tap_header(1);
+  EXPECT_EQ(ui.column(0), (Names{equal[0], equal[1], u"a.txt", u"b.txt"})) << "equal sizes keep their order";
+  EXPECT_EQ(ui.cell_colour(0, 1), RGB(224, 224, 255));
+  EXPECT_EQ(ui.cell_colour(0, 0), RGB(255, 255, 255));
+  ui.tap_header(1);
+  EXPECT_EQ(ui.column(0), (Names{u"b.txt", u"a.txt", equal[0], equal[1]})) << "either way";
+  EXPECT_EQ(ui.column(1), (Names{u"40", u"30", u"10", u"10"}));
 
-  tap_header(2);
-  EXPECT_EQ(column(0), (Names{u"b.txt", u"d.txt", u"a.txt", u"c.txt"}));
-  tap_header(2);
-  EXPECT_EQ(column(0), (Names{u"c.txt", u"a.txt", u"d.txt", u"b.txt"}));
-  EXPECT_EQ(cell_colour(0, 2), RGB(224, 224, 255));
+  ui.tap_header(2);
+  EXPECT_EQ(ui.column(0), (Names{u"b.txt", u"d.txt", u"a.txt", u"c.txt"}));
+  ui.tap_header(2);
+  EXPECT_EQ(ui.column(0), (Names{u"c.txt", u"a.txt", u"d.txt", u"b.txt"}));
+  EXPECT_EQ(ui.cell_colour(0, 2), RGB(224, 224, 255));
 }
 
 TEST_F(FileBrowserTest, TheThreeViewsAndTheirButtons) {
   open_browser();
   auto checked = [&] {
-    return std::vector<bool>{bar_button(ID_VIEW_TWO_PANES)->checked, bar_button(ID_VIEW_FOLDERS)->checked,
-                             bar_button(ID_VIEW_LIST)->checked};
+    return std::vector<bool>{ui.bar_button(ID_VIEW_TWO_PANES)->checked, ui.bar_button(ID_VIEW_FOLDERS)->checked,
+                             ui.bar_button(ID_VIEW_LIST)->checked};
   };
   EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
-  const RECT treeInTwo = info(tree())->rect, listInTwo = info(list())->rect;
+  const RECT treeInTwo = info(ui.tree())->rect, listInTwo = info(ui.list())->rect;
   EXPECT_LT(treeInTwo.bottom, listInTwo.top) << "the tree above the list";
 
-  tap_bar(ID_VIEW_FOLDERS);
+  ui.tap_bar(ID_VIEW_FOLDERS);
   EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
-  EXPECT_FALSE(info(list())->visible);
-  EXPECT_TRUE(info(tree())->visible);
-  EXPECT_GT(info(tree())->rect.bottom, listInTwo.top) << "the tree takes the whole dialog";
+  EXPECT_FALSE(info(ui.list())->visible);
+  EXPECT_TRUE(info(ui.tree())->visible);
+  EXPECT_GT(info(ui.tree())->rect.bottom, listInTwo.top) << "the tree takes the whole dialog";
   // A folder chosen while the list is hidden fills it when it comes back.
-  open_folder(u"\\docs\\");
+  ui.open_folder(u"\\docs\\");
 
-  tap_bar(ID_VIEW_LIST);
+  ui.tap_bar(ID_VIEW_LIST);
   EXPECT_EQ(checked(), (std::vector<bool>{false, false, true}));
-  EXPECT_FALSE(info(tree())->visible);
-  EXPECT_TRUE(info(list())->visible);
-  EXPECT_EQ(info(list())->rect.top, treeInTwo.top);
-  EXPECT_EQ(column(0).size(), 6u);
+  EXPECT_FALSE(info(ui.tree())->visible);
+  EXPECT_TRUE(info(ui.list())->visible);
+  EXPECT_EQ(info(ui.list())->rect.top, treeInTwo.top);
+  EXPECT_EQ(ui.column(0).size(), 6u);
 
-  tap_bar(ID_VIEW_TWO_PANES);
+  ui.tap_bar(ID_VIEW_TWO_PANES);
   EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
-  EXPECT_TRUE(info(tree())->visible);
-  EXPECT_TRUE(info(list())->visible);
-  EXPECT_EQ(info(list())->rect.top, listInTwo.top);
+  EXPECT_TRUE(info(ui.tree())->visible);
+  EXPECT_TRUE(info(ui.list())->visible);
+  EXPECT_EQ(info(ui.list())->rect.top, listInTwo.top);
 }
 
 TEST_F(FileBrowserTest, ATurnedScreenKeepsBothPanesInside) {
   open_browser();
   outside([&] { device().user().set_orientation(true); });
   idle();
-  const RECT dialog = info(browser())->rect, treePane = info(tree())->rect, listPane = info(list())->rect;
+  const RECT dialog = info(ui.browser())->rect, treePane = info(ui.tree())->rect, listPane = info(ui.list())->rect;
   EXPECT_EQ(dialog.right - dialog.left, 320);
   EXPECT_LE(dialog.bottom, 240);
   EXPECT_LT(treePane.bottom, listPane.top);
   EXPECT_GT(treePane.bottom - treePane.top, 40) << "the tree keeps a readable part";
   EXPECT_LE(listPane.bottom, dialog.bottom);
   EXPECT_GE(listPane.right, dialog.right - 2) << "the list spans the turned screen";
-  ASSERT_TRUE(bar_button(ID_VIEW_LIST));
+  ASSERT_TRUE(ui.bar_button(ID_VIEW_LIST));
 }
 
 TEST_F(FileBrowserTest, AChoiceDoesNotOutliveItsFolder) {
   open_browser();
-  tap_file(u"root file.txt");
-  EXPECT_TRUE(bar_button(ID_FILE_OPEN_OK)->enabled);
-  open_folder(u"\\docs\\");
-  EXPECT_FALSE(bar_button(ID_FILE_OPEN_OK)->enabled) << "the file tapped before is not in this folder";
-  tap_file(u"kilo.txt");
-  tap_bar(ID_FILE_OPEN_OK);
+  ui.tap_file(u"root file.txt");
+  EXPECT_TRUE(ui.bar_button(ID_FILE_OPEN_OK)->enabled);
+  ui.open_folder(u"\\docs\\");
+  EXPECT_FALSE(ui.bar_button(ID_FILE_OPEN_OK)->enabled) << "the file tapped before is not in this folder";
+  ui.tap_file(u"kilo.txt");
+  ui.tap_bar(ID_FILE_OPEN_OK);
   ASSERT_TRUE(browser_ended());
   EXPECT_EQ(result->folder + result->file, u"\\docs\\kilo.txt");
 }
 
 TEST_F(FileBrowserTest, EnterWithoutAChoiceGivesAnEmptyFile) {
   open_browser();
-  tap_file(u"root file.txt");
-  open_folder(u"\\docs\\");
+  ui.tap_file(u"root file.txt");
+  ui.open_folder(u"\\docs\\");
   outside([&] { device().user().press_key(VK_RETURN); });
   idle();
   ASSERT_TRUE(browser_ended());
