@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kConfigApplicationsEvent = 37;
 constexpr SIZE kButtonSize{23, 21};
 constexpr SIZE kImageSize{16, 15};
 constexpr int kIconSize = 32;
@@ -30,13 +29,15 @@ std::u16string EmptySlotName(int k) {
 }
 
 // The slot's button, attached to its control once for the life of the shell,
-// with the launcher's font and face colour.
+// with the launcher's font, face colour and icon placement.
 CImageButton* PreparedButton(CLauncherDlg& launcher, std::size_t slot) {
   CImageButton& button = launcher.m_slotButtons[slot];
   if (!button.m_hWnd && !button.SubclassDlgItem(static_cast<UINT>(IDC_SLOT_BUTTONS[slot]), &launcher)) return nullptr;
   button.SendMessage(WM_SETFONT, static_cast<WPARAM>(launcher.SendMessage(WM_GETFONT)), TRUE);
   for (int state : {CImageButton::kNormalFace, CImageButton::kHoverFace, CImageButton::kFocusFace})
     button.SetStateColour(state, launcher.m_buttonColour, TRUE);
+  // A slot the grid never filled gets the grid's look: the icon above.
+  button.SetIconPlacement(CImageButton::kIconAbove, TRUE);
   return &button;
 }
 
@@ -53,7 +54,7 @@ void LeaveAssignment(CLauncherDlg& launcher) {
 
 void RunSlotAssignmentCommand(CLauncherDlg& launcher) {
   if (!RunPasswordGate(launcher, GateMode::PasswordOnly)) return;
-  launcher.LogEvent(kConfigApplicationsEvent, u"");
+  launcher.LogEvent(EVENT_CONFIG_APPLICATIONS, u"");
   launcher.m_slotAssignMode = TRUE;
   launcher.m_commandBar.ResetCommandBar();
   launcher.m_commandBar.SetSizes(kButtonSize, kImageSize);

@@ -135,6 +135,7 @@ std::optional<POINT> BrowserDriver::expand_button(HTREEITEM item) {
 void BrowserDriver::tap_expand(const std::u16string& path) {
   HTREEITEM item = tree_item(path);
   ASSERT_NE(item, nullptr) << kp::text::to_utf8(path);
+  send(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   const auto button = expand_button(item);
   ASSERT_TRUE(button) << kp::text::to_utf8(path) << " has an expand button";
   tap_at(*button);
@@ -143,10 +144,12 @@ void BrowserDriver::tap_expand(const std::u16string& path) {
 void BrowserDriver::tap_folder(const std::u16string& path) {
   HTREEITEM item = tree_item(path);
   ASSERT_NE(item, nullptr) << kp::text::to_utf8(path);
+  send(tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   RECT label{};
   std::memcpy(&label, &item, sizeof(item));
   ASSERT_TRUE(send(tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
-  POINT p = centre(label);
+  // The start of the label: a long name runs past the tree's edge.
+  POINT p{label.left + 6, (label.top + label.bottom) / 2};
   const HWND t = tree();
   f_.run_on_device([&] { ClientToScreen(t, &p); });
   tap_at(p);
@@ -185,6 +188,8 @@ void BrowserDriver::tap_file(const std::u16string& name) {
   RECT r{};
   r.left = LVIR_LABEL;
   const auto index = static_cast<WPARAM>(it - names.begin());
+  // Scrolled to first, as the user would.
+  send(list(), LVM_ENSUREVISIBLE, index, FALSE);
   ASSERT_TRUE(send(list(), LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)));
   POINT p = centre(r);
   const HWND l = list();
