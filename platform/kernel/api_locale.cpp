@@ -57,24 +57,25 @@ const LocaleData* Known(LCID id) {
   return nullptr;
 }
 
-std::optional<DWORD> RegistryDword(HKEY root, LPCWSTR key, LPCWSTR name) {
+// A value of the wanted type, read into `data`; false when there is none.
+bool ReadValue(HKEY root, LPCWSTR key, LPCWSTR name, DWORD wanted, void* data, DWORD size) {
   HKEY k = nullptr;
-  if (RegOpenKeyExW(root, key, 0, 0, &k) != ERROR_SUCCESS) return std::nullopt;
-  DWORD type = 0, value = 0, size = sizeof(value);
-  const LONG r = RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+  if (RegOpenKeyExW(root, key, 0, 0, &k) != ERROR_SUCCESS) return false;
+  DWORD type = 0;
+  const LONG r = RegQueryValueExW(k, name, nullptr, &type, static_cast<LPBYTE>(data), &size);
   RegCloseKey(k);
-  if (r != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+  return r == ERROR_SUCCESS && type == wanted;
+}
+
+std::optional<DWORD> RegistryDword(HKEY root, LPCWSTR key, LPCWSTR name) {
+  DWORD value = 0;
+  if (!ReadValue(root, key, name, REG_DWORD, &value, sizeof value)) return std::nullopt;
   return value;
 }
 
 std::optional<std::u16string> RegistryText(HKEY root, LPCWSTR key, LPCWSTR name) {
-  HKEY k = nullptr;
-  if (RegOpenKeyExW(root, key, 0, 0, &k) != ERROR_SUCCESS) return std::nullopt;
   WCHAR buffer[128] = {};
-  DWORD type = 0, size = sizeof(buffer) - sizeof(WCHAR);
-  const LONG r = RegQueryValueExW(k, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
-  RegCloseKey(k);
-  if (r != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+  if (!ReadValue(root, key, name, REG_SZ, buffer, sizeof(buffer) - sizeof(WCHAR))) return std::nullopt;
   return std::u16string(buffer);
 }
 

@@ -153,6 +153,13 @@ void BrowserDriver::open_folder(const std::u16string& path) {
   tap_folder(at);
 }
 
+void BrowserDriver::choose(const std::u16string& folder, const std::u16string& file) {
+  open_folder(folder);
+  tap_file(file);
+  tap_bar(ID_FILE_OPEN_OK);
+  ASSERT_EQ(browser(), nullptr) << "OK ends the browser";
+}
+
 // --- The list ---
 
 std::vector<std::u16string> BrowserDriver::column(int subitem) {

@@ -29,6 +29,8 @@ class BrowserDriver {
   void tap_expand(const std::u16string& path);
   void tap_folder(const std::u16string& path);
   void open_folder(const std::u16string& path);  // expands each step, then selects
+  // The whole choice: the folder, the file, OK.
+  void choose(const std::u16string& folder, const std::u16string& file);
 
   // --- The list ---
   std::vector<std::u16string> column(int subitem);
