@@ -13,7 +13,7 @@ HWND LauncherDriver::launcher() {
   HWND found = nullptr;
   f_.outside([&] {
     for (const auto& w : f_.device().user().windows())
-      if (w.title == u"Kestrum" && f_.device().user().control(w.handle, IDC_SLOT_BUTTONS[0])) found = w.handle;
+      if (!found && w.title == u"Kestrum" && f_.device().user().control(w.handle, IDC_SLOT_BUTTONS[0])) found = w.handle;
   });
   return found;
 }
@@ -76,7 +76,7 @@ void LauncherDriver::run_guarded(const std::u16string& entry, const std::u16stri
   ASSERT_NE(gate, nullptr) << "the password is asked for";
   HWND field = nullptr, ok = nullptr;
   f_.outside([&] {
-    field = f_.device().user().control(gate, 1016);
+    field = f_.device().user().control(gate, IDC_PASSWORD);
     ok = f_.device().user().control(gate, IDOK);
   });
   tap(field);
