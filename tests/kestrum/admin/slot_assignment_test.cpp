@@ -80,13 +80,18 @@ TEST_F(SlotAssignmentTest, TheModeShowsEverySlotAndCancelRestoresTheStoredOnes) 
 
 TEST_F(SlotAssignmentTest, AWrongPasswordKeepsTheLauncherAsItIs) {
   start_shell();
-  bar.tap_menu_button();
-  bar.tap_menu_entry(u"Aplications");
+  bar.run_guarded(u"Aplications", u"12345");
+  const HWND refusal = KestrumDeviceFixture::message_box(u"Incorrect PassWord");
+  ASSERT_NE(refusal, nullptr);
+  tap(control(refusal, IDOK));
   const HWND gate = find(u"", u"Lockword");
-  ASSERT_NE(gate, nullptr);
+  ASSERT_NE(gate, nullptr) << "the dialog stays for another try";
   tap(control(gate, IDCANCEL));
+  EXPECT_EQ(find(u"", u"Lockword"), nullptr);
   EXPECT_EQ(bar.bar_entries(), normalBar);
   EXPECT_FALSE(info(slot(1))->visible);
+  const auto lines = log_lines();
+  EXPECT_TRUE(lines.empty() || lines.back().find("Config Applications") == std::string::npos) << "nothing logged";
 }
 
 TEST_F(SlotAssignmentTest, SaveWithoutTouchingKeepsEveryPathAndEachHideChoice) {
