@@ -23,20 +23,20 @@ struct LocaleData {
   std::array<std::u16string_view, 12> months, shortMonths;
 };
 
+using Days = std::array<std::u16string_view, 7>;
+using Months = std::array<std::u16string_view, 12>;
+constexpr Days kEnglishDays = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"};
+constexpr Days kEnglishShortDays = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
+constexpr Months kEnglishMonths = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                   u"July",    u"August",   u"September", u"October", u"November", u"December"};
+constexpr Months kEnglishShortMonths = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                        u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+
 constexpr LocaleData kLocales[] = {
     {kEnglishUs, u"English", u"United States", u"M/d/yy", u"dddd, MMMM dd, yyyy", u"h:mm:ss tt", u"/", u":", u"AM",
-     u"PM",
-     {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
-     {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"},
-     {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October",
-      u"November", u"December"},
-     {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"}},
+     u"PM", kEnglishDays, kEnglishShortDays, kEnglishMonths, kEnglishShortMonths},
     {0x0809, u"English", u"United Kingdom", u"dd/MM/yyyy", u"dd MMMM yyyy", u"HH:mm:ss", u"/", u":", u"AM", u"PM",
-     {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
-     {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"},
-     {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October",
-      u"November", u"December"},
-     {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"}},
+     kEnglishDays, kEnglishShortDays, kEnglishMonths, kEnglishShortMonths},
     {0x0407, u"German", u"Germany", u"dd.MM.yy", u"dddd, d. MMMM yyyy", u"HH:mm:ss", u".", u":", u"", u"",
      {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag"},
      {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"},
