@@ -116,6 +116,25 @@ inline constexpr unsigned ID_BAR_RETURN_KESTRUM = 40013;
 inline constexpr unsigned ID_BAR_TASK_FIRST = 40100;
 inline constexpr int kBarTaskEntries = 30;
 
+// --- The file browser (template 130) and the slot assignment's toolbar ---
+inline constexpr int IDD_FILE_OPEN = 130;
+inline constexpr int IDR_FILE_OPEN_TOOLBAR = 135;
+// The header's sort arrows; the program carries no such bitmap.
+inline constexpr int IDB_SORT_ARROWS = 137;
+inline constexpr int IDR_SLOT_ASSIGNMENT_TOOLBAR = 165;
+
+inline constexpr int IDC_FOLDER_TREE = 1000;
+inline constexpr int IDC_FILE_LIST = 1001;
+inline constexpr int IDC_STYLE_WINDOWS = 1003;
+inline constexpr int IDC_STYLE_KIOSK = 1004;
+inline constexpr int IDC_HIDE_COMMAND_BAR = 1005;
+
+inline constexpr unsigned ID_FILE_OPEN_OK = 32779;
+inline constexpr unsigned ID_FILE_OPEN_CANCEL = 32780;
+inline constexpr unsigned ID_VIEW_TWO_PANES = 32774;
+inline constexpr unsigned ID_VIEW_FOLDERS = 32776;
+inline constexpr unsigned ID_VIEW_LIST = 59410;
+
 // --- The configuration sheet, the settings list and the power strip ---
 inline constexpr int IDD_CONFIG1 = 209;
 inline constexpr int IDD_CONFIG2 = 210;

@@ -86,6 +86,10 @@ class CLauncherDlg : public CDialog {
   BOOL m_killArmed = FALSE;
   COLORREF m_buttonColour = RGB(143, 160, 144);
   SlotTexts m_pendingSlotPaths;
+  // The slot assignment's choices of this run: the browser's style value as
+  // text (empty when not chosen) and the "Hide Command Bar" choice.
+  SlotTexts m_pendingSlotStyles;
+  std::array<int, kSlotCount> m_pendingHideCommandBar{};
   SlotTexts m_slotAssocExe;
   // Owned by the supervisor timer, the settings shortcuts and the updater.
   BOOL m_explorerOpen = FALSE;
