@@ -19,6 +19,7 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/shell_notification.h"
 
 class CLauncherDlg : public CDialog {
  public:
@@ -89,6 +90,11 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // The update message, the countdown and the script engine's notice.
+  CShellNotification m_notification;
+  BOOL m_notificationShown = FALSE;
+  // The folder last examined by the update worker or the script engine.
+  std::u16string m_lastDirectory;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
