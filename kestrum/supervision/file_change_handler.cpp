@@ -41,9 +41,13 @@ void OnFileChange(CLauncherDlg& launcher, const FILECHANGENOTIFY& change) {
   if (upper.find(u'~') != std::u16string::npos) return;
 
   const UpdateFiles files(launcher.m_installRoot);
-  // A file already in the staging folder is copied onto itself, which fails
-  // harmlessly.
-  if (inDrop || inStaging) CopyFileW(path.c_str(), (files.staging + std::u16string(NameOf(path))).c_str(), FALSE);
+  if (inDrop || inStaging) {
+    // The first update of an installation makes its staging folder.
+    if (!FolderExists(files.staging)) CreateDirectoryW(files.staging.c_str(), nullptr);
+    // A file already in the staging folder is copied onto itself, which
+    // fails harmlessly.
+    CopyFileW(path.c_str(), (files.staging + std::u16string(NameOf(path))).c_str(), FALSE);
+  }
 
   const LONG event = change.fci.wEventId;
   if (isList && (event == SHCNE_CREATE || event == SHCNE_UPDATEITEM)) {

@@ -1,0 +1,264 @@
+// Updates as a synchronisation brings them: files pushed into the drop
+// folder, the countdown, the soft reset, the installation after it, and the
+// update's end; with an update key, only signed updates.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "common/config_record.h"
+#include "common/device_fixture.h"
+#include "common/reset_block.h"
+#include "common/update_signature.h"
+#include "rom/installer/cabinet.h"
+#include "supervision/shell_notification.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class UpdateTest : public ktest::KestrumDeviceFixture {
+ protected:
+  const std::u16string root = u"\\Storage Card";
+  const std::u16string shellPath = root + u"\\kvo\\Kestrum.exe";
+  const std::u16string barPath = root + u"\\kvo\\Taskrail.exe";
+  const std::u16string staging = root + u"\\kvo\\update\\";
+  const std::u16string drop = u"\\My Documents\\update\\";
+  std::string newBar;
+  std::string cab;
+
+  void SetUp() override {
+    KestrumDeviceFixture::SetUp();
+    install_module("Kestrum.exe", shellPath);
+    install_module("Taskrail.exe", barPath);
+    put(root + u"\\2577\\autorun.exe", get(shellPath).value());
+    // The bar of the update: the same program, but not the same file.
+    newBar = get(barPath).value() + std::string("\0update 2", 9);
+    const std::vector<std::pair<std::string, std::string>> package = {{"reader.exe", "reader"}};
+    cab = kp::rom::make_cabinet(package);
+    ConfigRecord record;
+    put_bytes(root + u"\\kvo\\kestrum.dat", record.Encode());
+    ResetBlock block;
+    block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
+    block.bootCount = 7;
+    put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
+    outside([&] { device().storage().make_directories(u"\\Windows\\StartUp"); });
+    put(u"\\Windows\\StartUp\\Kestrum.lnk", "31#\"\\Storage Card\\kvo\\Kestrum.exe\"");
+    device().boot();
+    idle();
+    ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
+    auto started = start(shellPath);
+    ASSERT_TRUE(started.process) << started.detail;
+    advance(2s);
+  }
+
+  DWORD boots() { return with([&] { return reg().dword(u"HKLM\\Comm", u"BootCount"); }).value_or(0); }
+
+  // As the synchronisation leaves a file: pushed from the computer.
+  void push(const std::u16string& devicePath, const std::string& bytes) {
+    const auto host = dir_.path() / ("pushed" + std::to_string(++pushes_));
+    std::ofstream(host, std::ios::binary) << bytes;
+    outside([&] { ASSERT_EQ(device().storage().push(host, devicePath), 0u) << kp::text::to_utf8(devicePath); });
+    idle();
+  }
+  void push_update(const std::string& list) {
+    push(drop + u"app.exe", "app 2");
+    push(drop + u"Taskrail.exe", newBar);
+    push(drop + u"Reader.CAB", cab);
+    push(drop + u"update.ini", list);
+  }
+  // The shell's notification, when it has one.
+  std::optional<kp::pocketpc::NotificationInfo> notification() {
+    std::optional<kp::pocketpc::NotificationInfo> found;
+    outside([&] {
+      for (const auto& n : device().shell().notifications().list())
+        if (n.id == kShellNotificationId && !found) found = n;
+    });
+    return found;
+  }
+  bool press(WORD command) {
+    bool pressed = false;
+    outside([&] {
+      pressed = device().shell().notifications().press(kShellNotificationClass, kShellNotificationId, command);
+    });
+    idle();
+    return pressed;
+  }
+  std::vector<std::string> log_lines_ending(const std::string& text) {
+    std::vector<std::string> lines;
+    const std::string log = get(root + u"\\kvo\\kestrum.log").value_or("");
+    for (std::size_t from = 0; from < log.size();) {
+      auto end = log.find("\r\n", from);
+      if (end == std::string::npos) end = log.size();
+      const std::string line = log.substr(from, end - from);
+      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+        lines.push_back(line);
+      from = end + 2;
+    }
+    return lines;
+  }
+  std::vector<std::u16string> staged() {
+    std::vector<WIN32_FIND_DATAW> found;
+    outside([&] { device().storage().list(staging + u"*.*", found); });
+    std::vector<std::u16string> names;
+    for (const auto& f : found)
+      if (!(f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(f.cFileName);
+    return names;
+  }
+  // Advances until the device has booted `count` more times, at most `limit`.
+  bool resets_within(std::chrono::seconds limit, DWORD count = 1) {
+    const DWORD from = boots();
+    for (std::chrono::seconds t{0}; t < limit; t += 5s) {
+      advance(5s);
+      if (boots() >= from + count) return true;
+    }
+    return false;
+  }
+  // An hour of the device's use after the update: no reset, the shell in front.
+  void expect_an_hour_without_reset() {
+    const DWORD from = boots();
+    advance(3600s);
+    EXPECT_EQ(boots(), from);
+    EXPECT_NE(find(u"", u"Kestrum"), nullptr);
+  }
+
+ private:
+  int pushes_ = 0;
+};
+
+TEST_F(UpdateTest, ACompleteUpdateIsInstalledAfterTheResetAndThenEnds) {
+  push(drop + u"app.exe", "app 2");
+  auto shown = notification();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->title, u"Please Wait. System Updating...");
+  // Named as it arrived, then as it was copied into the staging folder.
+  EXPECT_NE(shown->text.find(u"\"\\Storage Card\\kvo\\update\\app.exe\"."), std::u16string::npos)
+      << kp::text::to_utf8(shown->text);
+  EXPECT_EQ(get(staging + u"app.exe"), "app 2") << "copied into the staging folder";
+  push(drop + u"Taskrail.exe", newBar);
+  push(drop + u"Reader.CAB", cab);
+  push(drop + u"update.ini", "app.exe, \\Program Files\\App\\ \r\nunlisted.txt,\\Temp\\");
+  EXPECT_NE(notification()->text.find(u"update.ini"), std::u16string::npos);
+  EXPECT_TRUE(get(root + u"\\kvo\\update.run")) << "the update is detected";
+
+  // The countdown, every 30 s, from 120 s after the last file.
+  const DWORD before = boots();
+  advance(30s);
+  shown = notification();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->title, u"System Will be Soft Reset in...");
+  EXPECT_NE(shown->text.find(u" Seconds To be Updated."), std::u16string::npos) << kp::text::to_utf8(shown->text);
+  ASSERT_EQ(shown->buttons.size(), 2u);
+  EXPECT_EQ(shown->buttons[0].label, u"Ok");
+  EXPECT_EQ(shown->buttons[1].command, 11);
+  // Cancel changes nothing: the countdown goes on.
+  EXPECT_TRUE(press(11));
+  EXPECT_TRUE(get(barPath) == newBar) << "the heartbeat has put the new bar in place";
+  advance(60s);
+  EXPECT_EQ(boots(), before) << "no reset before 120 s have passed";
+  ASSERT_TRUE(resets_within(60s));
+  EXPECT_EQ(log_lines_ending(",\"Soft Reset:\"").size(), 1u);
+
+  // After the restart the first update check installs it.
+  advance(40s);
+  EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
+  EXPECT_EQ(log_lines_ending(",\"Update app.exe\"").size(), 1u);
+  EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Reader", u"Instl"); }), 1u);
+  EXPECT_EQ(get(u"\\Program Files\\Reader\\reader.exe"), "reader");
+  EXPECT_TRUE(get(barPath) == newBar);
+  EXPECT_FALSE(get(root + u"\\kvo\\update.run"));
+  EXPECT_FALSE(get(root + u"\\kvo\\update.bot"));
+
+  // No server hears of it: one more reset, and the update has ended.
+  ASSERT_TRUE(resets_within(200s));
+  advance(40s);
+  EXPECT_TRUE(staged().empty()) << kp::text::to_utf8(staged().empty() ? u"" : staged()[0]);
+  EXPECT_EQ(log_lines_ending(",\"Update app.exe\"").size(), 1u) << "installed once";
+  expect_an_hour_without_reset();
+}
+
+TEST_F(UpdateTest, AFileThatCannotBeCopiedStaysAndTheUpdateEndsAllTheSame) {
+  push_update("app.exe,\\No Such\\Folder\\\r\n");
+  ASSERT_TRUE(resets_within(200s));
+  advance(40s);
+  EXPECT_EQ(log_lines_ending(",\"Update not copied: app.exe\"").size(), 1u);
+  EXPECT_TRUE(resets_within(200s)) << "the one more reset after the installation";
+  advance(40s);
+  const auto left = staged();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], u"app.exe");
+  expect_an_hour_without_reset();
+}
+
+TEST_F(UpdateTest, OkInTheCountdownResetsAtOnce) {
+  push_update("app.exe,\\Program Files\\App\\\r\n");
+  const DWORD before = boots();
+  advance(30s);
+  ASSERT_TRUE(press(10));
+  advance(1s);
+  EXPECT_EQ(boots(), before + 1);
+}
+
+class SignedUpdateTest : public UpdateTest {
+ protected:
+  UpdatePublicKey publicKey{};
+  UpdateSecretKey secretKey{};
+
+  void SetUp() override {
+    UpdateTest::SetUp();
+    ASSERT_TRUE(MakeUpdateKeyPair(publicKey, secretKey));
+    const std::string hex = HexOf(publicKey.data(), publicKey.size());
+    ASSERT_EQ(with([&] {
+                return reg().set_string(u"HKLM\\Software\\Kestrum", u"UpdateKey", kp::text::from_utf8(hex));
+              }),
+              ERROR_SUCCESS);
+  }
+  static UpdateFileDigest digest(const std::string& name, const std::string& bytes) {
+    CUpdateFileHasher hasher;
+    hasher.Add(bytes.data(), bytes.size());
+    return hasher.Finish(name);
+  }
+  std::string signature(const std::string& list) {
+    return SignUpdateManifest({digest("app.exe", "app 2"), digest("taskrail.exe", newBar),
+                               digest("reader.cab", cab), digest("update.ini", list)},
+                              secretKey);
+  }
+  void expect_refused() {
+    EXPECT_FALSE(resets_within(300s)) << "a refused update costs no reset";
+    EXPECT_TRUE(staged().empty());
+    EXPECT_FALSE(get(u"\\Program Files\\App\\app.exe"));
+    EXPECT_FALSE(get(barPath) == newBar) << "the bar is not swapped";
+    EXPECT_EQ(log_lines_ending(",\"Update app.exe\"").size(), 0u);
+    EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Reader", u"Instl"); }), std::nullopt);
+  }
+};
+
+TEST_F(SignedUpdateTest, ASignedUpdateInstalls) {
+  const std::string list = "app.exe,\\Program Files\\App\\\r\n";
+  push(drop + u"update.sig", signature(list));
+  push_update(list);
+  ASSERT_TRUE(resets_within(200s));
+  advance(40s);
+  EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
+  EXPECT_TRUE(get(barPath) == newBar);
+  EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Reader", u"Instl"); }), 1u);
+}
+
+TEST_F(SignedUpdateTest, AChangedFileOrAMissingSignatureIsRefusedWhole) {
+  const std::string list = "app.exe,\\Program Files\\App\\\r\n";
+  push(drop + u"update.sig", signature(list));
+  push(drop + u"app.exe", "app 3");  // one byte changed
+  push(drop + u"Taskrail.exe", newBar);
+  push(drop + u"Reader.CAB", cab);
+  push(drop + u"update.ini", list);
+  expect_refused();
+  EXPECT_EQ(log_lines_ending(",\"Update refused: app.exe does not match its signature\"").size(), 1u);
+}
+
+TEST_F(SignedUpdateTest, AnUnsignedUpdateIsRefused) {
+  push_update("app.exe,\\Program Files\\App\\\r\n");
+  expect_refused();
+  EXPECT_EQ(log_lines_ending(",\"Update refused: it is not signed\"").size(), 1u);
+}
+
+}  // namespace
