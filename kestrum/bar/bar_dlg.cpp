@@ -5,6 +5,7 @@
 #include "bar/bar_menus.h"
 #include "bar/bar_status.h"
 #include "bar/main_program_files.h"
+#include "bar/signed_update.h"
 #include "bar/slot_display_name.h"
 #include "bar/task_list.h"
 #include "ce/afx/c_data_exchange.h"
@@ -383,7 +384,7 @@ void CBarDlg::CloseFileExplorer() {
 
 bool CBarDlg::LookAfterMainProgram() {
   const MainProgramFiles files(m_installRoot);
-  if (files.UpdateReady()) {
+  if (files.UpdateReady() && MainProgramUpdateAccepted(m_installRoot)) {
     CloseMainProgram();
     Sleep(kUpdateWaitMs);
     if (CopyFileW(files.update.c_str(), files.program.c_str(), FALSE)) {

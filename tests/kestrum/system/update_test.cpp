@@ -203,9 +203,11 @@ class SignedUpdateTest : public UpdateTest {
  protected:
   UpdatePublicKey publicKey{};
   UpdateSecretKey secretKey{};
+  std::string newShell;
 
   void SetUp() override {
     UpdateTest::SetUp();
+    newShell = get(shellPath).value() + std::string("\0update 2", 9);
     ASSERT_TRUE(MakeUpdateKeyPair(publicKey, secretKey));
     const std::string hex = HexOf(publicKey.data(), publicKey.size());
     ASSERT_EQ(with([&] {
@@ -220,7 +222,8 @@ class SignedUpdateTest : public UpdateTest {
   }
   std::string signature(const std::string& list) {
     return SignUpdateManifest({digest("app.exe", "app 2"), digest("taskrail.exe", newBar),
-                               digest("reader.cab", cab), digest("update.ini", list)},
+                               digest("kestrum.exe", newShell), digest("reader.cab", cab),
+                               digest("update.ini", list)},
                               secretKey);
   }
   void expect_refused() {
@@ -228,6 +231,7 @@ class SignedUpdateTest : public UpdateTest {
     EXPECT_TRUE(staged().empty());
     EXPECT_FALSE(get(u"\\Program Files\\App\\app.exe"));
     EXPECT_FALSE(get(barPath) == newBar) << "the bar is not swapped";
+    EXPECT_FALSE(get(shellPath) == newShell) << "nor the shell";
     EXPECT_EQ(log_lines_ending(",\"Update app.exe\"").size(), 0u);
     EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Reader", u"Instl"); }), std::nullopt);
   }
@@ -236,7 +240,10 @@ class SignedUpdateTest : public UpdateTest {
 TEST_F(SignedUpdateTest, ASignedUpdateInstalls) {
   const std::string list = "app.exe,\\Program Files\\App\\\r\n";
   push(drop + u"update.sig", signature(list));
+  push(drop + u"Kestrum.exe", newShell);
   push_update(list);
+  advance(2s);
+  EXPECT_TRUE(get(shellPath) == newShell) << "the bar has swapped in the new shell";
   ASSERT_TRUE(resets_within(200s));
   advance(40s);
   EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
@@ -250,12 +257,14 @@ TEST_F(SignedUpdateTest, AChangedFileOrAMissingSignatureIsRefusedWhole) {
   push(drop + u"app.exe", "app 3");  // one byte changed
   push(drop + u"Taskrail.exe", newBar);
   push(drop + u"Reader.CAB", cab);
+  push(drop + u"Kestrum.exe", newShell);
   push(drop + u"update.ini", list);
   expect_refused();
   EXPECT_EQ(log_lines_ending(",\"Update refused: app.exe does not match its signature\"").size(), 1u);
 }
 
 TEST_F(SignedUpdateTest, AnUnsignedUpdateIsRefused) {
+  push(drop + u"Kestrum.exe", newShell);
   push_update("app.exe,\\Program Files\\App\\\r\n");
   expect_refused();
   EXPECT_EQ(log_lines_ending(",\"Update refused: it is not signed\"").size(), 1u);
