@@ -1,6 +1,5 @@
 #include "common/update_folder_check.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -61,10 +60,14 @@ UpdateFolderCheck CheckUpdateFolder(std::u16string_view stagingFolder) {
     if (_wcsicmp(name.c_str(), std::u16string(kUpdateSignatureName).c_str()) == 0) continue;
     const auto digest = DigestOfFile(folder + name, name);
     if (!digest) return Refused(name + u" cannot be read");
-    const auto listed = std::find_if(signedFiles->begin(), signedFiles->end(),
-                                     [&](const UpdateFileDigest& f) { return f.name == digest->name; });
-    if (listed == signedFiles->end()) return Refused(name + u" is not signed");
-    if (!(*listed == *digest)) return Refused(name + u" does not match its signature");
+    switch (SignatureOf(*digest, *signedFiles)) {
+      case FileSignature::Signed:
+        break;
+      case FileSignature::Unsigned:
+        return Refused(name + u" is not signed");
+      case FileSignature::Changed:
+        return Refused(name + u" does not match its signature");
+    }
   }
   return {UpdateVerdict::Verified, {}};
 }

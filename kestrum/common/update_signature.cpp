@@ -108,6 +108,13 @@ std::optional<std::vector<UpdateFileDigest>> VerifyUpdateManifest(std::string_vi
   return files;
 }
 
+FileSignature SignatureOf(const UpdateFileDigest& file, const std::vector<UpdateFileDigest>& signedFiles) {
+  const auto listed = std::find_if(signedFiles.begin(), signedFiles.end(),
+                                   [&](const UpdateFileDigest& s) { return s.name == file.name; });
+  if (listed == signedFiles.end()) return FileSignature::Unsigned;
+  return *listed == file ? FileSignature::Signed : FileSignature::Changed;
+}
+
 std::string HexOf(const unsigned char* bytes, std::size_t count) {
   std::string hex(count * 2 + 1, '\0');
   sodium_bin2hex(hex.data(), hex.size(), bytes, count);

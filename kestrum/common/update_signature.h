@@ -53,6 +53,10 @@ std::string SignUpdateManifest(std::vector<UpdateFileDigest> files, const Update
 std::optional<std::vector<UpdateFileDigest>> VerifyUpdateManifest(std::string_view signatureFile,
                                                                   const UpdatePublicKey& key);
 
+// How a file stands with the files a signature covers.
+enum class FileSignature { Signed, Unsigned, Changed };
+FileSignature SignatureOf(const UpdateFileDigest& file, const std::vector<UpdateFileDigest>& signedFiles);
+
 std::string HexOf(const unsigned char* bytes, std::size_t count);
 // Exactly 64 hex digits; nothing for anything else.
 std::optional<UpdatePublicKey> UpdatePublicKeyOfHex(std::string_view hex);
