@@ -271,3 +271,71 @@ TEST_F(SignedUpdateTest, AnUnsignedUpdateIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installation after the reset, from a staging folder as the reset left
+// it: how update.ini's lines pick the files and their destinations.
+class UpdateListTest : public UpdateTest {
+ protected:
+  void stage(const std::string& list, const std::vector<std::pair<std::u16string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) put(staging + name, bytes);
+    put(staging + u"update.ini", list);
+    put(root + u"\\kvo\\update.run", "");
+    put(root + u"\\kvo\\update.bot", "");
+  }
+};
+
+TEST_F(UpdateListTest, TheListsLinesPickTheFilesAndTheirFolders) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::u16string staged;           // the file in the staging folder
+    std::u16string installedAt;      // where it ends up; empty: it stays staged
+  };
+  const Case cases[] = {
+      {"a name and a folder, blanks around them", "  tool.exe ,  \\Temp\\  \r\n", u"tool.exe", u"\\Temp\\tool.exe"},
+      {"the last line without a line break", "x,y\r\nlast.exe,\\Temp\\", u"last.exe", u"\\Temp\\last.exe"},
+      {"a folder one level below an existing one is made", "deep.exe,\\Temp\\New\\\r\n", u"deep.exe",
+       u"\\Temp\\New\\deep.exe"},
+      {"a folder without its backslash takes the name", "glued.exe,\\Temp\\Pre\r\n", u"glued.exe",
+       u"\\Temp\\Preglued.exe"},
+      {"names are matched in lower case", "Upper.exe,\\Temp\\\r\n", u"Upper.exe", u""},
+      {"a line without a comma", "alone.exe \\Temp\\\r\n", u"alone.exe", u""},
+      {"the rest of a long line is a line of its own", std::string(252, 'x') + "long.exe,\\Temp\\\r\n",
+       u"long.exe", u"\\Temp\\long.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stage(c.list, {{c.staged, "bytes"}});
+    advance(31s);
+    if (c.installedAt.empty()) {
+      EXPECT_TRUE(get(staging + c.staged));
+    } else {
+      EXPECT_EQ(get(c.installedAt), "bytes");
+      EXPECT_FALSE(get(staging + c.staged));
+    }
+    EXPECT_FALSE(get(root + u"\\kvo\\update.run"));
+    remove(staging);
+    remove(root + u"\\kvo\\update.end");
+    // A new shell, without this case's pending update.
+    const HWND shell = find(u"", u"Kestrum");
+    outside([&] { device().user().post(shell, WM_CLOSE, 0, 0); });
+    idle();
+    start(shellPath);
+    advance(1s);
+  }
+}
+
+TEST_F(UpdateListTest, AnInstalledPackageIsNotOpenedAgain) {
+  ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Software\\Apps\\Reader", u"Instl", 1); }), ERROR_SUCCESS);
+  stage("", {{u"Reader.CAB", cab}, {u"Maps.cab", cab}});
+  advance(31s);
+  EXPECT_TRUE(get(staging + u"Reader.CAB")) << "the installer would have removed it";
+  EXPECT_FALSE(get(u"\\Program Files\\Reader\\reader.exe"));
+  EXPECT_FALSE(get(staging + u"Maps.cab"));
+  EXPECT_EQ(get(u"\\Program Files\\Maps\\reader.exe"), "reader");
+  EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Maps", u"Instl"); }), 1u);
+}
+
+}  // namespace
