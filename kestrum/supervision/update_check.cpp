@@ -27,11 +27,12 @@ bool StagedUpdateAccepted(CLauncherDlg& launcher, const UpdateFiles& files) {
   return false;
 }
 
-void RunCountdown(CLauncherDlg& launcher) {
+// True when the device is going down for the update.
+bool RunCountdown(CLauncherDlg& launcher) {
   const std::int64_t elapsed = Now() - launcher.m_lastActivityTime;
   const int left = static_cast<int>(kCountdownSeconds - elapsed);
   launcher.m_notification.Show(launcher.m_hWnd, kCountdownTitle, CountdownHtml(left), launcher.m_notificationShown);
-  if (elapsed >= kCountdownSeconds) ResetForUpdate(launcher);
+  return elapsed >= kCountdownSeconds && ResetForUpdate(launcher);
 }
 
 void DetectStagedUpdate(CLauncherDlg& launcher, const UpdateFiles& files) {
@@ -57,19 +58,23 @@ void StartInstallation(CLauncherDlg& launcher, const UpdateFiles& files) {
 }  // namespace
 
 void RunUpdateCheck(CLauncherDlg& launcher) {
-  if (launcher.m_updatePending && !launcher.m_updateBusy) RunCountdown(launcher);
+  // The installation follows the restart; only a reset that failed lets it
+  // start at once.
+  if (launcher.m_updatePending && !launcher.m_updateBusy && RunCountdown(launcher)) return;
   const UpdateFiles files(launcher.m_installRoot);
   if (!launcher.m_updatePending) DetectStagedUpdate(launcher, files);
   if (FileExists(files.runMarker) && FileExists(files.bootMarker) && !launcher.m_updateBusy)
     StartInstallation(launcher, files);
 }
 
-void ResetForUpdate(CLauncherDlg& launcher) {
+BOOL ResetForUpdate(CLauncherDlg& launcher) {
   const UpdateFiles files(launcher.m_installRoot);
-  if (!StagedUpdateAccepted(launcher, files)) return;
+  if (!StagedUpdateAccepted(launcher, files)) return FALSE;
   launcher.LogEvent(EVENT_SOFT_RESET, u"");
   CreateEmptyFile(files.bootMarker);
-  if (!SoftResetDevice()) MessageBoxW(launcher.m_hWnd, kSoftResetFailed.data(), u"Kestrum", MB_OK);
+  if (SoftResetDevice()) return TRUE;
+  MessageBoxW(launcher.m_hWnd, kSoftResetFailed.data(), u"Kestrum", MB_OK);
+  return FALSE;
 }
 
 void OnUpdateNotificationOk(CLauncherDlg& launcher) { ResetForUpdate(launcher); }
