@@ -3,6 +3,7 @@
 #include "ce/kernel.h"
 #include "ce/storage.h"
 #include "common/install_paths.h"
+#include "common/password_hash.h"
 #include "common/record_file.h"
 
 namespace {
@@ -79,6 +80,8 @@ StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSet
       return result;
     }
     EnsureFolderOf(recordPath);
+    // The initial password never reaches the file in the clear.
+    if (const std::u16string hash = HashPassword(settings.initialPassword); !hash.empty()) SetText(record.password, hash);
     const auto recordBytes = record.Encode();
     result.recordWritten =
         ReplaceRecordFile(recordPath, Below(installRoot, kConfigRecordTempPath), recordBytes, 0) != FALSE;

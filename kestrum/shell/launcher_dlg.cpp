@@ -1,6 +1,7 @@
 #include "shell/launcher_dlg.h"
 
 #include "admin/exit_command.h"
+#include "admin/stored_password.h"
 #include "ce/afx/c_data_exchange.h"
 #include "ce/afx/c_win_app.h"
 #include "ce/kernel.h"
@@ -99,7 +100,7 @@ BOOL CLauncherDlg::OnInitDialog() {
 
   FillSlots(*this);
   UpdateData(FALSE);
-  m_currentPassword = TextOf(m_config.password);
+  m_currentPassword = SecureStoredPassword(m_installRoot, m_config);
   DetectResets(m_installRoot, m_programPath, m_resetBlock, *m_eventLog);
   ResolveDocumentPrograms(m_slotPaths, m_slotAssocExe);
   LogEvent(EVENT_STARTUP, u"");

@@ -13,6 +13,7 @@
 #include "installer.h"
 #include "ps_json.h"
 #include "ce/aygshell.h"
+#include "ce/power.h"
 #include "ce/sound.h"
 #include "support/folder_store.h"
 
@@ -502,6 +503,31 @@ TEST_F(HostFixture, ResetsEndTheProgramsAndBootAgain) {
   EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).status, 1);
   EXPECT_EQ(ask({"time"}).out.substr(0, 16), "utc   2008-06-01");
   EXPECT_EQ(ask({"reset", "warm"}).status, 2);
+}
+
+// A program's restart that the device refuses: the program is told, the
+// clean-reboot flag it set stays, and the next restart is a hard one.
+TEST_F(HostFixture, ARefusedResetIsNotedAndKeepsTheCleanRebootFlag) {
+  add_program(u"rebooter", [&](const std::u16string&) {
+    SetCleanRebootFlag();
+    const BOOL accepted = KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
+    return accepted ? 0 : 1;
+  });
+  ASSERT_EQ(ask({"reg", "set", "HKCU\\Software\\Kept", "V", "dword", "7"}).status, 0);
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset no\n");
+  ASSERT_EQ(ask({"reset", "refuse"}).status, 0);
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset yes\n");
+  ASSERT_EQ(ask({"run", "rebooter"}).status, 0);
+  host_->on_device([] {});
+  EXPECT_EQ(ask({"reset", "requests"}).out, "KernelIoControl hard refused\n");
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset hard\nrefuse-reset no\n");
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).out, "7\n") << "nothing was reset";
+
+  ASSERT_EQ(ask({"reset", "soft"}).status, 0);
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).status, 1) << "the soft reset was a hard one";
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "1\n");
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset no\n");
+  EXPECT_EQ(ask({"reset", "bounce"}).status, 2);
 }
 
 TEST_F(HostFixture, SuspendWakeAndThePowerButton) {

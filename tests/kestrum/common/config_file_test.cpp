@@ -4,6 +4,7 @@
 
 #include "common/config_file.h"
 #include "common/install_paths.h"
+#include "common/password_hash.h"
 #include "device_fixture.h"
 
 namespace {
@@ -74,8 +75,14 @@ TEST_F(ConfigFileTest, FirstStartCreatesTheResetBlockAndANewRecord) {
     const auto file = get(c.root + u"\\kvo\\kestrum.dat");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->size(), 10700u);
-    EXPECT_EQ(*file, Str(ConfigRecord::Initial(c.root, c.password).Encode()));
     EXPECT_EQ(*file, Str(record.Encode())) << "memory holds what was written";
+    // The initial password reaches the file only as its hash.
+    const std::u16string stored = TextOf(record.password);
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(PasswordMatches(c.password, stored));
+    ConfigRecord expected = ConfigRecord::Initial(c.root, c.password);
+    SetText(expected.password, stored);
+    EXPECT_EQ(*file, Str(expected.Encode()));
 
     const auto blockFile = get(c.root + u"\\2577\\AUTORUN.DLL");
     ASSERT_TRUE(blockFile);
