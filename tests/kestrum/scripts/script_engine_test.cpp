@@ -6,33 +6,26 @@
 
 #include "common/config_record.h"
 #include "resources/resource_ids.h"
-#include "shell/launcher_fixture.h"
+#include "admin/gate_fixture.h"
 #include "supervision/shell_notification.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class ScriptTest : public ktest::LauncherFixture {
+class ScriptTest : public ktest::GateFixture {
  protected:
   const std::u16string script = root + u"\\kvo\\script.ini";
   int toolRuns = 0;
 
   void SetUp() override {
-    LauncherFixture::SetUp();
+    GateFixture::SetUp();
     add_program(u"tool", [this](const std::u16string&) {
       ++toolRuns;
       return 0;
     });
-    close_shell(start_shell());
     // Scripts without the password, for the engine's own tests.
-    const std::string bytes = get(recordPath).value_or("");
-    ConfigRecord::Bytes raw{};
-    ASSERT_EQ(bytes.size(), raw.size());
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    ConfigRecord record = ConfigRecord::Decode(raw);
-    record.lockRunScripts = 0;
-    put_bytes(recordPath, record.Encode());
+    configure([](ConfigRecord& record) { record.lockRunScripts = 0; });
     start_shell();
   }
 
