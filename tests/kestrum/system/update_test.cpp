@@ -190,6 +190,16 @@ TEST_F(UpdateTest, AFileThatCannotBeCopiedStaysAndTheUpdateEndsAllTheSame) {
   expect_an_hour_without_reset();
 }
 
+TEST_F(UpdateTest, TemporaryFilesAreNotTakenAndAListAnywhereCounts) {
+  push(drop + u"update.ini~", "app.exe,\\Temp\\\r\n");
+  ASSERT_TRUE(notification());
+  EXPECT_EQ(notification()->title, u"Please Wait. System Updating...");
+  EXPECT_FALSE(get(staging + u"update.ini~"));
+  EXPECT_FALSE(get(root + u"\\kvo\\update.run"));
+  push(u"\\Temp\\Update.INI", "");
+  EXPECT_TRUE(get(root + u"\\kvo\\update.run"));
+}
+
 TEST_F(UpdateTest, OkInTheCountdownResetsAtOnce) {
   push_update("app.exe,\\Program Files\\App\\\r\n");
   const DWORD before = boots();
