@@ -37,5 +37,6 @@ void add_window_commands(CommandTable& t);   // windows, controls, close
 void add_screen_commands(CommandTable& t);   // screenshot, rotate
 void add_power_commands(CommandTable& t);    // battery, ac, card, power, suspend, wake, reset
 void add_status_commands(CommandTable& t);   // sounds, notifications, log
+void add_net_commands(CommandTable& t);      // net
 
 }  // namespace kp::emulator

@@ -39,5 +39,6 @@ void add_screen_handlers(HandlerTable& t);    // screenshot, rotate
 void add_power_handlers(HandlerTable& t);     // battery, ac, card, power, suspend, wake, reset
 void add_registry_handlers(HandlerTable& t);  // reg
 void add_status_handlers(HandlerTable& t);    // sounds, notifications, log
+void add_net_handlers(HandlerTable& t);       // net
 
 }  // namespace kp::emulator

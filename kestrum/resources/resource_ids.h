@@ -7,6 +7,9 @@ inline constexpr int IDD_LAUNCHER = 102;
 inline constexpr int IDS_SOCKETS_FAILED = 103;
 inline constexpr int IDI_KESTRUM = 128;
 inline constexpr int IDI_CLOCK = 161;
+// The clock button's frames while a network session runs, in order; the
+// clock face (IDI_CLOCK) comes back when it is over.
+inline constexpr int IDI_SYNC_FRAMES[5] = {156, 191, 189, 190, 197};
 inline constexpr int IDI_BATTERY = 212;
 inline constexpr int IDI_BATTERY_ON_POWER = 213;
 inline constexpr int IDR_LAUNCHER_MENU = 145;

@@ -16,6 +16,7 @@
 #include "shell/hardware_keys.h"
 #include "shell/launcher_commands.h"
 #include "shell/launcher_grid.h"
+#include "shell/launcher_layout.h"
 #include "shell/launcher_menu_bar.h"
 #include "shell/reset_detection.h"
 #include "shell/slot_launching.h"
@@ -106,6 +107,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   LogEvent(EVENT_STARTUP, u"");
 
   m_sessionActive = m_sessionBegun = m_networkPolling = FALSE;
+  m_syncIconFrame = 0;
   if (m_config.wirelessReporting && !m_config.noConnect) {
     m_networkPolling = TRUE;
     SetTimer(TIMER_NETWORK_REPORT, kNetworkReportMs, nullptr);
@@ -178,6 +180,10 @@ void CLauncherDlg::OnSettingChange(UINT flags, LPCWSTR section) {
   mode.dmFields = DM_DISPLAYORIENTATION;
   ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_TEST, nullptr);
   m_landscape = mode.dmDisplayOrientation == DMDO_90 || mode.dmDisplayOrientation == DMDO_270;
+  // A turned screen has other edges: the launcher covers it again, or what
+  // lies behind shows beside it and a tap there brings it forward.
+  StretchToScreen();
+  LayOutLauncher(*this);
   CWnd::OnSettingChange(flags, section);
 }
 

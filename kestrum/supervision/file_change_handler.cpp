@@ -1,5 +1,9 @@
 #include "supervision/file_change_handler.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "ce/afx/c_time.h"
 #include "ce/storage.h"
 #include "shell/launcher_dlg.h"
@@ -8,6 +12,26 @@
 #include "supervision/update_texts.h"
 
 namespace {
+
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+           return fold(x) == fold(y);
+         });
+}
+
+// The shell's own bookkeeping: the folder of its reset block, which the
+// report timer stamps every few seconds (through a temporary file renamed
+// over it), and its event log. Counted as activity, they would keep a
+// session whose server has gone open for ever, and reporting with it.
+bool IsOwnBookkeeping(const CLauncherDlg& launcher, const FILECHANGENOTIFY& change) {
+  const auto* path = reinterpret_cast<LPCWSTR>(change.fci.dwItem1);
+  if (!path) return false;
+  const std::u16string_view changed(path);
+  const std::u16string stateFolder = launcher.m_installRoot + u"\\2577\\";
+  return (changed.size() > stateFolder.size() && SameText(changed.substr(0, stateFolder.size()), stateFolder)) ||
+         SameText(changed, launcher.m_installRoot + u"\\kvo\\kestrum.log");
+}
 
 std::u16string UpperCase(std::u16string_view text) {
   std::u16string upper(text);
@@ -24,8 +48,9 @@ std::u16string_view NameOf(std::u16string_view path) {
 }  // namespace
 
 void OnFileChange(CLauncherDlg& launcher, const FILECHANGENOTIFY& change) {
-  // Any change counts as activity of a running session and of an arriving update.
-  launcher.m_lastActivityTime = CTime::GetCurrentTime().GetTime();
+  // Any other change counts as activity of a running session and of an
+  // arriving update.
+  if (!IsOwnBookkeeping(launcher, change)) launcher.m_lastActivityTime = CTime::GetCurrentTime().GetTime();
 
   const auto* item = reinterpret_cast<LPCWSTR>(change.fci.dwItem1);
   if (!item) return;

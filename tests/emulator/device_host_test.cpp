@@ -579,5 +579,31 @@ TEST_F(HostFixture, NotificationsShowTitleTextAndButtons) {
   EXPECT_NE(text.find("  [10] Ok\n"), std::string::npos) << text;
 }
 
+// The device's name and address are settings of its image: shown with the
+// forward rules and what was dialled, changed, and still there after the
+// device starts again from its image.
+TEST_F(HostFixture, NetShowsAndKeepsTheDevicesNameAndAddress) {
+  Reply shown = ask({"net"});
+  ASSERT_FALSE(shown.failed()) << shown.error;
+  EXPECT_EQ(shown.out.substr(0, shown.out.find("connections")),
+            "host name  Pocket_PC\naddress    192.0.2.15\nforward    none: every connection is refused or times out\n");
+
+  EXPECT_EQ(ask({"net", "set", "name", "kiosk-7"}).status, 0);
+  EXPECT_EQ(ask({"net", "set", "address", "192.0.2.77"}).status, 0);
+  for (const char* bad : {"127.0.0.1", "255.255.255.255", "10.0.0"})
+    EXPECT_EQ(ask({"net", "set", "address", bad}).status, 2) << bad;
+  EXPECT_EQ(ask({"net", "set", "name", "-x"}).status, 2);
+  EXPECT_EQ(ask({"net", "set", "mask", "x"}).status, 2);
+  host_->on_device([&] { host_->device().network().add_forward(kp::net::Ipv4(192, 0, 2, 1), 5000, 18080); });
+
+  make(kernel::TimeMode::Simulated);
+  host_->on_device([&] { host_->device().network().add_forward(kp::net::Ipv4(192, 0, 2, 1), 5000, 18080); });
+  const auto json = nlohmann::json::parse(ask({"net", "--json"}).out);
+  EXPECT_EQ(json["host_name"], "kiosk-7");
+  EXPECT_EQ(json["address"], "192.0.2.77");
+  EXPECT_EQ(json["forwards"], nlohmann::json::array({"192.0.2.1:5000=127.0.0.1:18080"}));
+  EXPECT_TRUE(json["connections"].empty());
+}
+
 }  // namespace
 }  // namespace kp::emulator
