@@ -58,10 +58,14 @@ void StartInstallation(CLauncherDlg& launcher, const UpdateFiles& files) {
 }  // namespace
 
 void RunUpdateCheck(CLauncherDlg& launcher) {
+  const UpdateFiles files(launcher.m_installRoot);
+  if (launcher.m_updatePending && InstalledUpdateCleanedUp(files)) {
+    launcher.m_updatePending = FALSE;
+    ClearEndedUpdateMarkers(files);
+  }
   // The installation follows the restart; only a reset that failed lets it
   // start at once.
   if (launcher.m_updatePending && !launcher.m_updateBusy && RunCountdown(launcher)) return;
-  const UpdateFiles files(launcher.m_installRoot);
   if (!launcher.m_updatePending) DetectStagedUpdate(launcher, files);
   if (FileExists(files.runMarker) && FileExists(files.bootMarker) && !launcher.m_updateBusy)
     StartInstallation(launcher, files);

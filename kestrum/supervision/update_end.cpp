@@ -21,6 +21,10 @@ bool UpdateAlreadyInstalled(const UpdateFiles& files) {
   return installed && waiting && *installed == *waiting;
 }
 
+bool InstalledUpdateCleanedUp(const UpdateFiles& files) {
+  return FileExists(files.installedList) && !FileExists(files.list);
+}
+
 void ForgetInstalledUpdate(const UpdateFiles& files) { DeleteIfPresent(files.installedList); }
 
 void EndInstalledUpdate(const UpdateFiles& files) {

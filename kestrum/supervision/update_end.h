@@ -16,6 +16,9 @@
 void RecordInstalledUpdate(const UpdateFiles& files);
 // The staging folder's list is the one installed last.
 bool UpdateAlreadyInstalled(const UpdateFiles& files);
+// The network report's clean-up has removed the list of the update installed
+// last: the update is over, and no further reset is due for it.
+bool InstalledUpdateCleanedUp(const UpdateFiles& files);
 // A new list has arrived: whatever it holds, it is installed.
 void ForgetInstalledUpdate(const UpdateFiles& files);
 // Removes the list, its signature and the markers of an installed update.

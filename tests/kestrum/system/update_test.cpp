@@ -10,6 +10,7 @@
 #include "common/device_fixture.h"
 #include "common/reset_block.h"
 #include "common/update_signature.h"
+#include "net/network.h"
 #include "rom/installer/cabinet.h"
 #include "supervision/shell_notification.h"
 
@@ -37,6 +38,7 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     const std::vector<std::pair<std::string, std::string>> package = {{"reader.exe", "reader"}};
     cab = kp::rom::make_cabinet(package);
     ConfigRecord record;
+    configure(record);
     put_bytes(root + u"\\kvo\\kestrum.dat", record.Encode());
     ResetBlock block;
     block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
@@ -47,10 +49,14 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     device().boot();
     idle();
     ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
+    before_start();
     auto started = start(shellPath);
     ASSERT_TRUE(started.process) << started.detail;
     advance(2s);
   }
+
+  virtual void configure(ConfigRecord&) {}
+  virtual void before_start() {}
 
   DWORD boots() { return with([&] { return reg().dword(u"HKLM\\Comm", u"BootCount"); }).value_or(0); }
 
@@ -114,10 +120,11 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     }
     return false;
   }
-  // An hour of the device's use after the update: no reset, the shell in front.
-  void expect_an_hour_without_reset() {
+  // The device's use after the update (an hour unless told): no reset, the
+  // shell in front.
+  void expect_an_hour_without_reset(std::chrono::seconds use = 3600s) {
     const DWORD from = boots();
-    advance(3600s);
+    advance(use);
     EXPECT_EQ(boots(), from);
     EXPECT_NE(find(u"", u"Kestrum"), nullptr);
   }
@@ -175,6 +182,33 @@ TEST_F(UpdateTest, ACompleteUpdateIsInstalledAfterTheResetAndThenEnds) {
   EXPECT_TRUE(staged().empty()) << kp::text::to_utf8(staged().empty() ? u"" : staged()[0]);
   EXPECT_EQ(log_lines_ending(",\"Update app.exe\"").size(), 1u) << "installed once";
   expect_an_hour_without_reset();
+}
+
+// Reporting to a server on the device's network: its report after the
+// installation ends the update.
+class ReportedUpdateTest : public UpdateTest {
+ protected:
+  int reports = 0;
+  void configure(ConfigRecord& record) override { record.wirelessReporting = 1; }
+  void before_start() override {
+    kp::net::SimEndpoint server;
+    server.on_connect = [this](kp::net::SimPeer&) { ++reports; };
+    outside([&] {
+      ASSERT_TRUE(device().network().set_address(kp::net::Ipv4(192, 0, 2, 10)));
+      device().network().add_sim_endpoint(kp::net::Ipv4(10, 0, 0, 0), 5000, server);
+    });
+  }
+};
+
+TEST_F(ReportedUpdateTest, OneReportAfterTheInstallationEndsTheUpdate) {
+  push_update("app.exe,\\Program Files\\App\\\r\n");
+  ASSERT_TRUE(resets_within(300s));
+  const int before = reports;
+  advance(70s);
+  EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
+  EXPECT_GT(reports, before);
+  EXPECT_TRUE(staged().empty()) << "the report's clean-up has removed the list";
+  expect_an_hour_without_reset(600s);
 }
 
 TEST_F(UpdateTest, AFileThatCannotBeCopiedStaysAndTheUpdateEndsAllTheSame) {
