@@ -6,7 +6,9 @@
 #include "bar/bar_menus.h"
 #include "bar/bar_status.h"
 #include "bar/front_windows.h"
+#include "bar/main_program_files.h"
 #include "bar/running_program.h"
+#include "bar/signed_update.h"
 #include "bar/slot_display_name.h"
 #include "bar/task_list.h"
 #include "ce/afx/c_data_exchange.h"
@@ -396,7 +398,7 @@ bool CBarDlg::LookAfterMainProgram() {
     --m_ticksBeforeNextCopy;
   } else {
     bool failed = false;
-    if (UpdateIsDue(files)) {
+    if (UpdateIsDue(files) && MainProgramUpdateAccepted(m_installRoot)) {
       if (SwapInUpdate(files)) {
         RestartMainProgram(files.program);
         return true;

@@ -37,6 +37,9 @@ inline constexpr unsigned ID_SETTINGS = 32795;
 inline constexpr unsigned ID_FILE_EXPLORER = 32797;
 inline constexpr unsigned ID_RUN_SCRIPTS = 32798;
 inline constexpr unsigned ID_EXIT = 32773;
+// The buttons of the update countdown's notification.
+inline constexpr unsigned ID_NOTIFICATION_OK = 10;
+inline constexpr unsigned ID_NOTIFICATION_CANCEL = 11;
 // The menu entry that the launcher takes out of its menu bar.
 inline constexpr int kHardwareButtonsPosition = 7;
 

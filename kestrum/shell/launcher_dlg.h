@@ -22,6 +22,7 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/shell_notification.h"
 
 class CPowerStripDlg;
 
@@ -113,6 +114,11 @@ class CLauncherDlg : public CDialog {
   // The power strips placed on power pages; a strip whose page has closed
   // is let go at the next placement, the rest with the launcher.
   std::vector<std::unique_ptr<CPowerStripDlg>> m_powerStrips;
+  // The update message, the countdown and the script engine's notice.
+  CShellNotification m_notification;
+  BOOL m_notificationShown = FALSE;
+  // The folder last examined by the update worker or the script engine.
+  std::u16string m_lastDirectory;
 
  protected:
   // The task menu's choices come here before the ordinary routing.
