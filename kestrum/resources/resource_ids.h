@@ -48,6 +48,16 @@ inline constexpr unsigned ID_NETWORK_SETTINGS = 32788;
 inline constexpr unsigned ID_EXIT_CONFIRMED = 32807;
 inline constexpr unsigned ID_TASK_MENU = 32796;
 
+// --- The task menu (menu 146): its entries in position order ---
+inline constexpr int IDR_TASK_MENU = 146;
+inline constexpr int kTaskMenuEntries = 25;
+// The entry in position 1 has an id of its own rather than that of "Run
+// Scripts" (32798), so that neither choice runs the other's command.
+inline constexpr unsigned ID_TASK_ENTRIES[kTaskMenuEntries] = {
+    32814, 32828, 32799, 32800, 32801, 32802, 32803, 32804, 32805, 32806, 32808, 32809, 32810,
+    32813, 32815, 32816, 32817, 32818, 32819, 32820, 32823, 32824, 32825, 32826, 32827,
+};
+
 // --- Commands of the slot assignment's toolbar ---
 inline constexpr unsigned ID_SAVE_SLOTS = 32785;
 inline constexpr unsigned ID_CANCEL_SLOTS = 32786;
@@ -105,6 +115,25 @@ inline constexpr unsigned ID_BAR_SLOT_FIRST = 40001;
 inline constexpr unsigned ID_BAR_RETURN_KESTRUM = 40013;
 inline constexpr unsigned ID_BAR_TASK_FIRST = 40100;
 inline constexpr int kBarTaskEntries = 30;
+
+// --- The file browser (template 130) and the slot assignment's toolbar ---
+inline constexpr int IDD_FILE_OPEN = 130;
+inline constexpr int IDR_FILE_OPEN_TOOLBAR = 135;
+// The header's sort arrows; the program carries no such bitmap.
+inline constexpr int IDB_SORT_ARROWS = 137;
+inline constexpr int IDR_SLOT_ASSIGNMENT_TOOLBAR = 165;
+
+inline constexpr int IDC_FOLDER_TREE = 1000;
+inline constexpr int IDC_FILE_LIST = 1001;
+inline constexpr int IDC_STYLE_WINDOWS = 1003;
+inline constexpr int IDC_STYLE_KIOSK = 1004;
+inline constexpr int IDC_HIDE_COMMAND_BAR = 1005;
+
+inline constexpr unsigned ID_FILE_OPEN_OK = 32779;
+inline constexpr unsigned ID_FILE_OPEN_CANCEL = 32780;
+inline constexpr unsigned ID_VIEW_TWO_PANES = 32774;
+inline constexpr unsigned ID_VIEW_FOLDERS = 32776;
+inline constexpr unsigned ID_VIEW_LIST = 59410;
 
 // --- The configuration sheet, the settings list and the power strip ---
 inline constexpr int IDD_CONFIG1 = 209;

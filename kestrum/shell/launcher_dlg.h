@@ -14,6 +14,7 @@
 
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
+#include "ce/afx/c_menu.h"
 #include "ce/kernel.h"
 #include "ce/power.h"
 #include "common/config_record.h"
@@ -85,6 +86,10 @@ class CLauncherDlg : public CDialog {
   BOOL m_killArmed = FALSE;
   COLORREF m_buttonColour = RGB(143, 160, 144);
   SlotTexts m_pendingSlotPaths;
+  // The slot assignment's choices of this run: the browser's style value as
+  // text (empty when not chosen) and the "Hide Command Bar" choice.
+  SlotTexts m_pendingSlotStyles;
+  std::array<int, kSlotCount> m_pendingHideCommandBar{};
   SlotTexts m_slotAssocExe;
   // Owned by the supervisor timer, the settings shortcuts and the updater.
   BOOL m_explorerOpen = FALSE;
@@ -95,6 +100,10 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // The task menu's resource, loaded anew at every task command, and its
+  // pop-up as last shown, which the choice reads.
+  CMenu m_taskMenuResource;
+  HMENU m_taskMenu = nullptr;
   // Owned by the battery monitor.
   SYSTEM_POWER_STATUS_EX m_powerStatus{};
   BYTE m_batteryFlagUnknown = FALSE;
@@ -106,6 +115,8 @@ class CLauncherDlg : public CDialog {
   std::vector<std::unique_ptr<CPowerStripDlg>> m_powerStrips;
 
  protected:
+  // The task menu's choices come here before the ordinary routing.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
