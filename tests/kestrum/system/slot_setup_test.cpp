@@ -33,6 +33,7 @@ class SlotSetupTest : public ktest::KestrumDeviceFixture {
     put(u"\\My Documents\\Price list.txt", "Coffee 1.20\r\nTea 1.10\r\n");
     device().boot();
     idle();
+    list_for_start_up(shellPath);
     auto started = start(shellPath);
     ASSERT_TRUE(started.process) << started.detail;
     advance(1s);
