@@ -6,6 +6,7 @@
 #include "ce/storage.h"
 #include "ce/user.h"
 #include "kernel/time_convert.h"
+#include "power/shell_ready.h"
 #include "power_fixture.h"
 
 using namespace std::chrono_literals;
@@ -211,6 +212,42 @@ TEST_F(ResetTest, StartUpShortcutsRunAfterEveryBoot) {
   EXPECT_EQ(running(), (std::vector<std::string>{"\\Windows\\agent.exe", "\\Windows\\stdshell.exe"}));
 }
 
+// A program started from StartUp must never race the shell for the front:
+// it starts once the shell says its windows exist, or once the shell has
+// ended without saying so.
+TEST_F(ResetTest, StartUpProgramsWaitUntilTheShellIsReady) {
+  int starts = 0;
+  add_rom_program(u"agent", [&](const std::u16string&) {
+    ++starts;
+    Sleep(INFINITE);
+    return 0;
+  });
+  write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  add_rom_program(u"slowshell", [](const std::u16string&) {
+    Sleep(2000);
+    kp::power::announce_shell_ready();
+    Sleep(INFINITE);
+    return 0;
+  });
+  add_rom_program(u"failedshell", [](const std::u16string&) {
+    Sleep(1000);
+    return 1;
+  });
+  outside([&] { device().power().set_boot_programs({u"\\Windows\\slowshell.exe"}); });
+  device().boot();
+  advance(1500ms);
+  EXPECT_EQ(starts, 0) << "the shell has not said it is ready";
+  advance(1s);
+  EXPECT_EQ(starts, 1);
+
+  outside([&] { device().power().set_boot_programs({u"\\Windows\\failedshell.exe"}); });
+  device().reset_soft();
+  advance(500ms);
+  EXPECT_EQ(starts, 1);
+  advance(1s);
+  EXPECT_EQ(starts, 2) << "a shell that ended holds nothing up";
+}
+
 TEST_F(ResetTest, ResetWhileSuspendedWakesTheDevice) {
   device().boot();
   idle();
@@ -236,6 +273,7 @@ TEST_F(ResetTest, TheBootedShellsHotKeysStartProgramsUntilAProgramTakesThem) {
   });
   add_rom_program(u"keyshell", [&](const std::u16string&) {
     for (UINT vk = 0xC1; vk <= 0xC4; ++vk) RegisterHotKey(nullptr, static_cast<int>(vk), MOD_WIN, vk);
+    kp::power::announce_shell_ready();
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0))
       if (m.message == WM_HOTKEY && m.wParam == 0xC1) CreateProcessW(u"calc", nullptr, nullptr, nullptr, FALSE, 0,
