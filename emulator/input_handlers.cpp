@@ -22,8 +22,17 @@ std::optional<std::string> off_screen(DeviceSession& s, int x, int y, const std:
   return std::nullopt;
 }
 
+// A switched-off device ignores its screen; saying so beats a silent nothing.
+std::optional<std::string> asleep(DeviceSession& s, const std::string& command) {
+  bool off = false;
+  s.on_device([&] { off = s.device().user().input_asleep(); });
+  if (!off) return std::nullopt;
+  return command + ": the device is suspended and ignores the screen (kdevice wake, or kdevice power)";
+}
+
 Reply tap(DeviceSession& s, const Arguments& a, const std::string&) {
   auto& wm = s.device().user();
+  if (auto e = asleep(s, "tap")) return Reply::fail(*e);
   if (auto title = a.value("--window")) {
     const auto id = parse_int(*a.value("--control"));
     std::string failure;
@@ -55,6 +64,7 @@ Reply tap(DeviceSession& s, const Arguments& a, const std::string&) {
 Reply move(DeviceSession& s, const Arguments& a, const std::string&) {
   const int x = *parse_int(a.at(0)), y = *parse_int(a.at(1));
   if (auto e = off_screen(s, x, y, "move")) return Reply::fail(*e);
+  if (auto e = asleep(s, "move")) return Reply::fail(*e);
   s.on_device([&] { s.device().user().stylus_move(x, y); });
   return Reply::ok();
 }
@@ -67,6 +77,7 @@ Reply key(DeviceSession& s, const Arguments& a, const std::string&) {
 
 Reply type(DeviceSession& s, const Arguments& a, const std::string&) {
   const std::u16string chars = text::from_utf8(a.at(0));
+  if (auto e = asleep(s, "text")) return Reply::fail(*e);
   s.on_device([&] { s.device().user().type_text(chars); });
   return Reply::ok();
 }

@@ -28,7 +28,7 @@ struct DeviceOptions {
   kernel::TimeMode mode = kernel::TimeMode::Simulated;
   std::uint64_t seed = 0;
   kernel::OsVersion version;
-  std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
+  std::uint64_t initial_wall_ticks = 0;  // 0: the image's own clock (image_clock.h)
   power::PowerSettings power;            // the ROM's date a hard reset sets
 };
 
@@ -57,7 +57,8 @@ class Device {
   // Card insertion and removal with the autorun program (baton holder).
   power::CardAutorun& card() { return *card_autorun_; }
 
-  // A stable identity of this device, kept in the image across resets.
+  // A stable identity of this device, kept in the image across resets; a
+  // fresh image with a seed gets one derived from the seed.
   const std::u16string& device_id() const { return device_id_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
@@ -78,6 +79,7 @@ class Device {
 
  private:
   void load_identity();
+  void save_clock();
   void publish_identity();
 
   DeviceOptions options_;

@@ -38,7 +38,7 @@ class BootOrderTest : public ktest::KestrumDeviceFixture {
     SetText(record.slots[0].path, u"\\Windows\\calc.exe");
     put_bytes(root + u"\\kvo\\kestrum.dat", record.Encode());
     ResetBlock block;
-    block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
+    block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"" + kp::text::to_utf8(shellPath) + "\"\r\n");
     const std::string target = "\"" + kp::text::to_utf8(shellPath) + "\"";
