@@ -323,4 +323,44 @@ TEST_F(Kdevice, HelpDescribesEveryCommand) {
   }
 }
 
+// A seeded simulated run is a replay: two fresh images started with the same
+// seed, some time apart, give the same log, windows and screen after the same
+// script, the shell's device identity and clock included.
+TEST_F(Kdevice, TheSameSeedAndStepsGiveTheSameRun) {
+  struct Run {
+    std::string log, windows, screen;
+  };
+  auto run = [&](const std::string& name) {
+    const std::string img = (dir_.path() / name).string();
+    const std::string shot = (dir_.path() / (name + ".png")).string();
+    auto step = [&](std::vector<std::string> args) {
+      args.insert(args.end(), {"--image", img});
+      const Outcome r = kdevice(args);
+      EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+      return r.out;
+    };
+    step({"start", "--headless", "--sim", "--seed", "7", "--detach"});
+    step({"install"});
+    step({"advance", "5s"});
+    step({"tap", "120", "300"});
+    step({"advance", "2s"});
+    step({"key", "app1"});
+    step({"advance", "3s"});
+    step({"screenshot", shot});
+    Run r{step({"log"}), step({"windows", "--json"}), {}};
+    step({"stop"});
+    std::ifstream in(shot, std::ios::binary);
+    r.screen.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+  };
+  const Run first = run("first");
+  ::sleep(2);
+  const Run second = run("second");
+  EXPECT_NE(first.log.find("StartUp Kestrum"), std::string::npos) << first.log;
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_EQ(first.windows, second.windows);
+  EXPECT_FALSE(first.screen.empty());
+  EXPECT_TRUE(first.screen == second.screen) << "the screenshots differ";
+}
+
 }  // namespace
