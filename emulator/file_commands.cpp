@@ -19,19 +19,22 @@ void add_file_commands(CommandTable& t) {
   });
   t.add({
       .name = "push",
-      .synopsis = "push HOSTFILE DEVICEPATH",
+      .synopsis = "push [-r] HOSTFILE DEVICEPATH",
       .summary = "Copies a file of this computer onto the device, making missing folders.",
       .details = "The file appears whole or not at all, as a file dropped onto the device; it gets\n"
                  "normal attributes and the host file's time. A file a running program executes\n"
-                 "cannot be replaced.\n",
-      .syntax = {.min_positional = 2, .max_positional = 2},
+                 "cannot be replaced, nor can a file of the device's ROM.\n"
+                 "  -r, --recursive  HOSTFILE is a folder: it becomes DEVICEPATH with everything in it\n",
+      .syntax = {.options = {{"--recursive"}}, .min_positional = 2, .max_positional = 2},
       .host_files = {0},
   });
   t.add({
       .name = "pull",
-      .synopsis = "pull DEVICEPATH HOSTFILE",
+      .synopsis = "pull [-r] DEVICEPATH HOSTFILE",
       .summary = "Copies a file of the device to this computer.",
-      .syntax = {.min_positional = 2, .max_positional = 2},
+      .details = "HOSTFILE may be an existing folder: the file lands in it under its own name.\n"
+                 "  -r, --recursive  DEVICEPATH is a folder: it becomes HOSTFILE with everything in it\n",
+      .syntax = {.options = {{"--recursive"}}, .min_positional = 2, .max_positional = 2},
       .host_files = {1},
   });
   t.add({

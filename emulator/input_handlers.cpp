@@ -78,7 +78,21 @@ Reply key(DeviceSession& s, const Arguments& a, const std::string&) {
 Reply type(DeviceSession& s, const Arguments& a, const std::string&) {
   const std::u16string chars = text::from_utf8(a.at(0));
   if (auto e = asleep(s, "text")) return Reply::fail(*e);
-  s.on_device([&] { s.device().user().type_text(chars); });
+  std::string front;
+  bool edit_box = false;
+  s.on_device([&] {
+    auto& wm = s.device().user();
+    const auto target = wm.info(wm.focus().keyboard_target());
+    edit_box = target && text::equal_nocase(target->class_name, u"EDIT");
+    if (!edit_box) {
+      const auto fg = wm.info(wm.focus().foreground());
+      front = fg ? text::to_utf8(fg->title) : std::string();
+    }
+    if (edit_box) wm.type_text(chars);
+  });
+  if (!edit_box)
+    return Reply::fail("text: no edit box has the keyboard focus" +
+                       (front.empty() ? std::string() : " (the window in front is '" + front + "')"));
   return Reply::ok();
 }
 

@@ -212,7 +212,7 @@ void Viewer::on_button(Control c, bool down) {
     case Control::BatteryUp: {
       const int now = st.battery_percent.value_or(50);
       const int step = c == Control::BatteryUp ? 10 : -10;
-      controls_->set_battery(std::clamp((now + step) / 10 * 10, 0, 100));
+      controls_->set_battery(std::clamp(now + step, 0, 100));
       break;
     }
     case Control::Card: controls_->set_card(!st.card_inserted); break;

@@ -173,6 +173,13 @@ TEST_F(ViewerTest, PanelControlsActOnTheDevice) {
   EXPECT_EQ(controls.st.ac, AcLine::Offline);
   center_click(Control::BatteryUp);
   EXPECT_EQ(controls.st.battery_percent, 60);
+  // Exactly ten from the level shown, however odd it is.
+  controls.st.battery_percent = 49;
+  center_click(Control::BatteryUp);
+  EXPECT_EQ(controls.st.battery_percent, 59);
+  center_click(Control::BatteryDown);
+  center_click(Control::BatteryDown);
+  EXPECT_EQ(controls.st.battery_percent, 39);
   for (int i = 0; i < 8; ++i) center_click(Control::BatteryDown);
   EXPECT_EQ(controls.st.battery_percent, 0);
   center_click(Control::Card);

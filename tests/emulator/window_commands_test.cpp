@@ -152,10 +152,13 @@ TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   // (the booted shell keeps the application keys for itself)
   ASSERT_EQ(ask({"key", "up"}).status, 0);
   ASSERT_EQ(ask({"key", "0x41"}).status, 0);
-  ASSERT_EQ(ask({"text", "h\xc3\xa9"}).status, 0);
+  // Text is for an edit box; the panel has none, and is told so rather than fed.
+  const Reply typed = ask({"text", "h\xc3\xa9"});
+  EXPECT_EQ(typed.status, 1);
+  EXPECT_NE(typed.error.find("no edit box has the keyboard focus (the window in front is 'Panel')"), std::string::npos)
+      << typed.error;
   // The message loop's TranslateMessage makes the character of the A key.
-  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
-                                     {"panel", WM_CHAR, u'h'}, {"panel", WM_CHAR, u'\u00e9'}}));
+  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'}}));
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_CLOSE, 0}}));
