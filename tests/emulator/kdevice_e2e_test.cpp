@@ -1,6 +1,7 @@
 // Drives the kdevice program itself, as a user's script does.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -361,6 +362,99 @@ TEST_F(Kdevice, TheSameSeedAndStepsGiveTheSameRun) {
   EXPECT_EQ(first.windows, second.windows);
   EXPECT_FALSE(first.screen.empty());
   EXPECT_TRUE(first.screen == second.screen) << "the screenshots differ";
+}
+
+// A kdevice started in the background, its error output to a file.
+pid_t spawn_kdevice(std::vector<std::string> args, const std::string& err_file) {
+  std::vector<char*> argv;
+  std::string program = KDEVICE_BINARY;
+  argv.push_back(program.data());
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env_storage;
+  auto env = child_environment(env_storage);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+int wait_status(pid_t pid) {
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A long advance holds nothing up: the device answers other commands while
+// it runs, Ctrl-C ends it, and `kdevice stop` ends it and the device.
+TEST_F(Kdevice, ALongAdvanceIsInterruptedByCtrlCAndByStop) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  const std::string err = (dir_.path() / "advance.err").string();
+  pid_t advancing = spawn_kdevice({"advance", "1000h", "--image", image()}, err);
+  ASSERT_GT(advancing, 0);
+  ::usleep(500'000);
+  const Outcome during = kdevice({"status", "--image", image()});
+  EXPECT_EQ(during.status, 0) << during.err;
+  EXPECT_NE(during.out.find("state        running"), std::string::npos) << during.out;
+  ::kill(advancing, SIGINT);
+  EXPECT_EQ(wait_status(advancing), 130);
+  EXPECT_NE(file_text(err).find("advance: interrupted at 2026-"), std::string::npos) << file_text(err);
+  // Ended at a whole device second.
+  const Outcome time = kdevice({"time", "--image", image()});
+  EXPECT_NE(time.out.find(".000Z"), std::string::npos) << time.out;
+
+  advancing = spawn_kdevice({"advance", "1000h", "--image", image()}, err);
+  ::usleep(500'000);
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  EXPECT_EQ(wait_status(advancing), 1);
+  EXPECT_NE(file_text(err).find("the device's time stopped at"), std::string::npos) << file_text(err);
+  EXPECT_EQ(kdevice({"status", "--image", image()}).out, "state        stopped\n");
+
+  expect_one_line_error(kdevice({"advance", "9999999999h", "--image", image()}), 2, "more than the device's clock can count");
+}
+
+// What a user checks first: the state at a glance, the running devices, whole
+// folders both ways, and a battery that reads the level set.
+TEST_F(Kdevice, StatusDevicesFoldersAndTheBattery) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--detach", "--time", "2025-03-04T05:06:07Z", "--image", image()}).status, 0);
+  auto status = nlohmann::json::parse(kdevice({"status", "--json", "--image", image()}).out);
+  EXPECT_EQ(status["state"], "running");
+  EXPECT_EQ(status["simulated"], false);
+  EXPECT_EQ(status["card"], "inserted");
+  EXPECT_EQ(status["orientation"], "portrait");
+  EXPECT_EQ(status["foreground"]["title"], "Desktop");
+  EXPECT_EQ(status["time"].get<std::string>().rfind("2025-03-04T05:06:", 0), 0u) << status["time"];
+  EXPECT_NE(kdevice({"devices"}).out.find(image() + "\n"), std::string::npos);
+
+  ASSERT_EQ(kdevice({"battery", "100", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"battery", "--image", image()}).out.rfind("percent 100\n", 0), 0u);
+  ASSERT_EQ(kdevice({"battery", "49", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"battery", "--image", image()}).out.rfind("percent 49\n", 0), 0u);
+
+  const auto tree = dir_.path() / "tree";
+  std::filesystem::create_directories(tree / "inner" / "empty");
+  std::ofstream(tree / "a.txt") << "alpha";
+  std::ofstream(tree / "inner" / "b.txt") << "beta";
+  expect_one_line_error(kdevice({"push", tree.string(), "\\My Documents\\tree", "--image", image()}), 1, "is a folder");
+  ASSERT_EQ(kdevice({"push", "-r", tree.string(), "\\My Documents\\tree", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"cat", "\\My Documents\\tree\\inner\\b.txt", "--image", image()}).out, "beta");
+  const auto back = dir_.path() / "back";
+  ASSERT_EQ(kdevice({"pull", "-r", "\\My Documents\\tree", back.string(), "--image", image()}).status, 0);
+  EXPECT_EQ(file_text((back / "a.txt").string()), "alpha");
+  EXPECT_EQ(file_text((back / "inner" / "b.txt").string()), "beta");
+  EXPECT_TRUE(std::filesystem::is_directory(back / "inner" / "empty"));
+
+  ASSERT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"devices"}).out.find(image() + "\n"), std::string::npos);
 }
 
 }  // namespace
