@@ -92,15 +92,13 @@ int run_advance(const Arguments& a) {
   do {
     Request slice{"advance", {"--slice", std::to_string(total - done) + "ns"}, {}};
     auto reply = client->ask(slice, error);
-    if (!reply) {
+    if (!reply || reply->failed()) {
       finish_line();
-      return fail(1, "advance: " + error);
-    }
-    if (reply->failed()) {
-      finish_line();
-      if (done == 0) return fail(reply->status, reply->error);
-      return fail(1, "advance: " + reply->error + "; the device's time stopped at " + reached + " after " +
-                         span_text(done) + " of " + span_text(total));
+      // A device that stops closes the connection or refuses the next slice.
+      const std::string why = reply ? reply->error : error;
+      if (done == 0) return fail(reply ? reply->status : 1, reply ? why : "advance: " + why);
+      return fail(1, "advance: " + why + "; the device's time stopped at " + reached + " after " + span_text(done) +
+                         " of " + span_text(total));
     }
     std::istringstream in(reply->out);
     std::int64_t advanced = 0;

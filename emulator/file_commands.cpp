@@ -11,7 +11,9 @@ void add_file_commands(CommandTable& t) {
       .details = "Copies Kestrum.exe, Taskrail.exe and uninstall.exe, and the files of DIR's kvo/\n"
                  "folder below \\Storage Card\\kvo\\ as they lie there, then starts\n"
                  "\\Storage Card\\kvo\\Kestrum.exe and prints its process id, as an administrator\n"
-                 "sets up a new device. DIR is the folder of the kdevice program unless given.\n"
+                 "sets up a new device. It waits until the shell that stays running is known (on its\n"
+                 "first start the shell is started again once; a simulated device's time moves on\n"
+                 "for that), and prints that one. DIR is the folder of the kdevice program unless given.\n"
                  "Only Kestrum.exe must be there; a program not built yet is left out with a\n"
                  "warning.\n",
       .syntax = {.options = {{"--from", true}}},

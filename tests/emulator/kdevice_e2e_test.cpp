@@ -148,11 +148,15 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   // The shell's installation, from a folder laid out as the build lays it out.
   const auto dist = dir_.path() / "dist";
   std::filesystem::create_directories(dist / "kvo");
-  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe"})
-    std::filesystem::copy_file(probe, dist / name);
+  // The shell is a program that stays running, as install waits for it.
+  std::filesystem::copy_file(ktest::built_module("panel.exe"), dist / "Kestrum.exe");
+  for (const char* name : {"Taskrail.exe", "uninstall.exe"}) std::filesystem::copy_file(probe, dist / name);
   std::ofstream(dist / "kvo" / "bfc.wav") << "wave";
   Outcome installed = kdevice({"install", "--from", dist.string(), "--image", image()});
   ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(pid_of(kdevice({"ps", "--json", "--image", image()}).out, "\\Storage Card\\kvo\\Kestrum.exe"),
+            static_cast<unsigned>(std::stoul(installed.out)));
+  ASSERT_EQ(kdevice({"kill", installed.out.substr(0, installed.out.size() - 1), "--image", image()}).status, 0);
   Outcome listing = kdevice({"ls", "\\Storage Card\\kvo", "--image", image()});
   for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bfc.wav"})
     EXPECT_NE(listing.out.find(name), std::string::npos) << name;
