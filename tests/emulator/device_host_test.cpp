@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "base/text.h"
 #include "command_table.h"
@@ -294,9 +295,9 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   controls.set_ac(AcLine::Online);
   controls.set_battery(30);
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
-  for (Control c : ViewerLayout::buttons())
-    EXPECT_EQ(controls.has(c), c != Control::App1 && c != Control::App2 && c != Control::App3 && c != Control::App4)
-        << static_cast<int>(c);
+  const std::set<Control> keys = {Control::App1, Control::App2, Control::App3,
+                                  Control::App4, Control::App5, Control::App6};
+  for (Control c : ViewerLayout::buttons()) EXPECT_EQ(controls.has(c), !keys.count(c)) << static_cast<int>(c);
   EXPECT_TRUE(controls.status().card_inserted);
   controls.set_card(false);
   EXPECT_EQ(ask({"card"}).out, "ejected\n");

@@ -63,7 +63,8 @@ class ViewerTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    viewer = Viewer::open({"kdevice - test", 2}, &screen, &input, &controls, error);
+    // The test display is small; the layout's own test covers fitting it.
+    viewer = Viewer::open({"kdevice - test", 2, false}, &screen, &input, &controls, error);
     ASSERT_TRUE(viewer) << error;
   }
 
@@ -218,7 +219,7 @@ TEST_F(ViewerTest, TurningTheDeviceReshapesTheWindowAtTheSameScale) {
 TEST(ViewerWithoutDevice, OpensWithNothingAttached) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string error;
-  auto v = Viewer::open({"kdevice - empty", 2}, nullptr, nullptr, nullptr, error);
+  auto v = Viewer::open({"kdevice - empty", 2, false}, nullptr, nullptr, nullptr, error);
   ASSERT_TRUE(v) << error;
   const Rect r = v->layout().rect_of(Control::App1);
   SDL_Event e{};
