@@ -18,6 +18,7 @@ const CommandTable& CommandTable::standard() {
     add_power_commands(t);
     add_registry_commands(t);
     add_status_commands(t);
+    add_net_commands(t);
     return t;
   }();
   return table;

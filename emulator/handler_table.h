@@ -40,5 +40,6 @@ void add_power_handlers(HandlerTable& t);     // battery, ac, card, power, suspe
 void add_registry_handlers(HandlerTable& t);  // reg
 void add_state_handlers(HandlerTable& t);    // status
 void add_status_handlers(HandlerTable& t);    // sounds, notifications, log
+void add_net_handlers(HandlerTable& t);       // net
 
 }  // namespace kp::emulator

@@ -1,4 +1,4 @@
-// battery, ac, card, power, suspend, wake, reset.
+// battery, ac, card, power, suspend, wake, reset, state.
 #include "command_table.h"
 #include "words.h"
 
@@ -58,17 +58,29 @@ void add_power_commands(CommandTable& t) {
   });
   t.add({
       .name = "reset",
-      .synopsis = "reset soft|hard",
-      .summary = "Resets the device: every program ends and the device boots again.",
-      .details = "soft  the object store, the registry and the clock stay; BootCount goes up\n"
-                 "hard  the object store and the registry go back to the ROM, the clock to the ROM's\n"
-                 "      date, BootCount to 1; then the storage card's start-up list runs\n"
-                 "On a simulated device the command returns once the device has booted again.\n",
+      .synopsis = "reset soft|hard|refuse|requests",
+      .summary = "Resets the device, refuses a program's next reset, or lists programs' reset requests.",
+      .details = "soft      the object store, the registry and the clock stay; BootCount goes up\n"
+                 "hard      the object store and the registry go back to the ROM, the clock to the\n"
+                 "          ROM's date, BootCount to 1; then the storage card's start-up list runs\n"
+                 "refuse    the next reset a program asks for fails, as a device that cannot restart\n"
+                 "          does; a clean-reboot flag set for it stays for the next restart\n"
+                 "requests  the resets programs asked for, oldest first, one a line:\n"
+                 "          \"ExitWindowsEx|SetSystemPowerState|KernelIoControl soft|hard accepted|refused\"\n"
+                 "On a simulated device soft and hard return once the device has booted again.\n",
       .syntax = {.min_positional = 1, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
-        if (a.at(0) != "soft" && a.at(0) != "hard") return "reset takes soft or hard, not '" + a.at(0) + "'";
-        return std::nullopt;
+        for (const char* word : {"soft", "hard", "refuse", "requests"})
+          if (a.at(0) == word) return std::nullopt;
+        return "reset takes soft, hard, refuse or requests, not '" + a.at(0) + "'";
       },
+  });
+  t.add({
+      .name = "state",
+      .synopsis = "state",
+      .summary = "Shows whether the device runs or is suspended and what its next restart will be.",
+      .details = "Prints \"power running|suspended\", \"next-reset soft|hard\" (hard while the\n"
+                 "clean-reboot flag is set) and \"refuse-reset yes|no\", one a line.\n",
   });
 }
 

@@ -1,4 +1,4 @@
-// battery, ac, card, power, suspend, wake, reset.
+// battery, ac, card, power, suspend, wake, reset, state.
 #include "device_session.h"
 #include "handler_table.h"
 #include "words.h"
@@ -90,12 +90,46 @@ Reply wake(DeviceSession& s, const Arguments&, const std::string&) {
   return r;
 }
 
+std::string path_name(power::ResetPath path) {
+  switch (path) {
+    case power::ResetPath::ExitWindowsEx: return "ExitWindowsEx";
+    case power::ResetPath::SetSystemPowerState: return "SetSystemPowerState";
+    case power::ResetPath::KernelIoControl: return "KernelIoControl";
+  }
+  return "unknown";
+}
+
+Reply reset_requests(DeviceSession& s) {
+  std::string out;
+  s.on_device([&] {
+    for (const power::ResetRequest& r : s.device().power().reset_requests())
+      out += path_name(r.path) + (r.clean ? " hard " : " soft ") + (r.accepted ? "accepted\n" : "refused\n");
+  });
+  return Reply::ok(out);
+}
+
 Reply reset(DeviceSession& s, const Arguments& a, const std::string&) {
+  if (a.at(0) == "requests") return reset_requests(s);
+  if (a.at(0) == "refuse") {
+    s.on_device([&] { s.device().power().refuse_next_reset(); });
+    return Reply::ok();
+  }
   const auto kind = a.at(0) == "hard" ? power::ResetKind::Hard : power::ResetKind::Soft;
   bool requested = false;
   s.on_device([&] { requested = s.device().power().request_reset(kind); });
   if (!requested) return Reply::fail("reset: a reset is already on its way");
   return Reply::ok();
+}
+
+Reply state(DeviceSession& s, const Arguments&, const std::string&) {
+  bool suspended = false, clean = false, refuse = false;
+  s.on_device([&] {
+    suspended = s.device().power().suspended();
+    clean = s.device().power().clean_reboot_pending();
+    refuse = s.device().power().next_reset_refused();
+  });
+  return Reply::ok(std::string("power ") + (suspended ? "suspended" : "running") + "\nnext-reset " +
+                   (clean ? "hard" : "soft") + "\nrefuse-reset " + (refuse ? "yes" : "no") + "\n");
 }
 
 }  // namespace
@@ -108,6 +142,7 @@ void add_power_handlers(HandlerTable& t) {
   t.add("suspend", suspend);
   t.add("wake", wake);
   t.add("reset", reset);
+  t.add("state", state);
 }
 
 }  // namespace kp::emulator

@@ -7,16 +7,11 @@
 #include "base/text.h"
 #include "device_session.h"
 #include "handler_table.h"
+#include "time_text.h"
 
 namespace kp::emulator {
 
 namespace {
-
-std::string seconds(std::int64_t ns) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3fs", static_cast<double>(ns) / 1e9);
-  return b;
-}
 
 nlohmann::json sound_json(const sound::SoundRecord& r) {
   auto ms = [](std::optional<std::int64_t> ns) -> nlohmann::json {
@@ -28,9 +23,9 @@ nlohmann::json sound_json(const sound::SoundRecord& r) {
 }
 
 std::string sound_line(const sound::SoundRecord& r) {
-  std::string s = seconds(r.start_ns) + "  " + text::to_utf8(r.file);
+  std::string s = format_device_seconds(r.start_ns) + "  " + text::to_utf8(r.file);
   if (r.looping) s += "  loop";
-  if (r.stop_ns) s += "  until " + seconds(*r.stop_ns);
+  if (r.stop_ns) s += "  until " + format_device_seconds(*r.stop_ns);
   if (r.process_id) s += "  pid " + std::to_string(r.process_id);
   return s + "\n";
 }

@@ -90,4 +90,10 @@ std::string format_iso_time(std::uint64_t utc_ticks, std::int32_t offset_minutes
   return out + buf;
 }
 
+std::string format_device_seconds(std::int64_t ns) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3fs", static_cast<double>(ns) / 1e9);
+  return b;
+}
+
 }  // namespace kp::emulator

@@ -6,6 +6,7 @@
 #include "ce/types.h"
 
 class CLauncherDlg;
+class CPasswordDlg;
 
 enum class GateMode {
   PasswordOnly,        // only the administrator password
@@ -17,3 +18,8 @@ BOOL RunPasswordGate(CLauncherDlg& launcher, GateMode mode);
 // The dialog alone, for callers that have told the bar already (the
 // settings list asks once for every applet it opens).
 BOOL RunPasswordDialog(CLauncherDlg& launcher, GateMode mode);
+
+// Sets up `dialog` for the gate's `mode` as every command does: the mode,
+// the installation root for password-only callers, the launcher's password,
+// change mode off.
+void PreparePasswordDialog(CLauncherDlg& launcher, CPasswordDlg& dialog, GateMode mode);

@@ -66,6 +66,9 @@ void ShellTile(cairo_t* cr) {
   }
 }
 
+// --- The clock button: the clock face, and the frames of a network session
+// in which an arrow turns around a smaller face ---
+
 // A clock face at ten past ten.
 void ClockFace(cairo_t* cr) {
   cairo_arc(cr, 16, 16, 13.5, 0, 2 * kPi);
@@ -94,6 +97,55 @@ void ClockFace(cairo_t* cr) {
   cairo_arc(cr, 16, 16, 1.6, 0, 2 * kPi);
   cairo_fill(cr);
 }
+
+// The face drawn smaller about its centre, to leave room for the arrow.
+void SmallClockFace(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 16, 16);
+  cairo_scale(cr, 0.68, 0.68);
+  cairo_translate(cr, -16, -16);
+  ClockFace(cr);
+  cairo_restore(cr);
+}
+
+// Three quarters of a circle with an arrowhead at its leading end, turned a
+// fifth further with each frame.
+void TurningArrow(cairo_t* cr, int frame) {
+  const double start = frame * 2 * kPi / 5 - kPi / 2;
+  const double sweep = 1.5 * kPi;
+  const double radius = 13.2;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  Colour(cr, 30, 150, 60);
+  cairo_set_line_width(cr, 2.6);
+  cairo_arc(cr, 16, 16, radius, start, start + sweep);
+  cairo_stroke(cr);
+  const double tip = start + sweep + 0.32;
+  const double back = start + sweep - 0.12;
+  cairo_move_to(cr, 16 + radius * std::cos(tip), 16 + radius * std::sin(tip));
+  cairo_line_to(cr, 16 + (radius + 4.2) * std::cos(back), 16 + (radius + 4.2) * std::sin(back));
+  cairo_line_to(cr, 16 + (radius - 4.2) * std::cos(back), 16 + (radius - 4.2) * std::sin(back));
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+struct NumberedPaint {
+  int id;
+  Paint paint;
+};
+
+// 161, then the animation's frames 156, 191, 189, 190, 197 in their order.
+std::vector<NumberedPaint> ClockButtonIcons() {
+  std::vector<NumberedPaint> icons = {{161, ClockFace}};
+  const int frames[] = {156, 191, 189, 190, 197};
+  for (int k = 0; k < 5; ++k)
+    icons.push_back({frames[k], [k](cairo_t* cr) {
+                       SmallClockFace(cr);
+                       TurningArrow(cr, k);
+                     }});
+  return icons;
+}
+
+// --- End of the clock button ---
 
 // An upright battery, three quarters charged.
 void BatteryBody(cairo_t* cr, double x) {
@@ -671,9 +723,11 @@ int main(int argc, char** argv) {
   const struct {
     int id;
     Paint paint;
-  } icons[] = {{128, ShellTile}, {161, ClockFace}, {212, Battery}, {213, BatteryOnPower}};
+  } icons[] = {{128, ShellTile}, {212, Battery}, {213, BatteryOnPower}};
   std::vector<Image> iconImages;
   for (const auto& icon : icons)
+    for (int size : {32, 16}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
+  for (const auto& icon : ClockButtonIcons())
     for (int size : {32, 16}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
   const std::vector<Paint> faces = {Calculator, Alignment, KillApplication, Network, ExitDoor, Tasks};
   std::vector<Image> strips = {{181, 16 * 6, 15, Render(16 * 6, 15, 1.0, faces, 16)}};

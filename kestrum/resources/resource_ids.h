@@ -7,6 +7,9 @@ inline constexpr int IDD_LAUNCHER = 102;
 inline constexpr int IDS_SOCKETS_FAILED = 103;
 inline constexpr int IDI_KESTRUM = 128;
 inline constexpr int IDI_CLOCK = 161;
+// The clock button's frames while a network session runs, in order; the
+// clock face (IDI_CLOCK) comes back when it is over.
+inline constexpr int IDI_SYNC_FRAMES[5] = {156, 191, 189, 190, 197};
 inline constexpr int IDI_BATTERY = 212;
 inline constexpr int IDI_BATTERY_ON_POWER = 213;
 inline constexpr int IDR_LAUNCHER_MENU = 145;
@@ -48,6 +51,24 @@ inline constexpr unsigned ID_TASK_MENU = 32796;
 // --- Commands of the slot assignment's toolbar ---
 inline constexpr unsigned ID_SAVE_SLOTS = 32785;
 inline constexpr unsigned ID_CANCEL_SLOTS = 32786;
+
+// --- The password dialog and the commands behind it ---
+inline constexpr int IDD_PASSWORD = 177;
+inline constexpr int IDC_PASSWORD_CHALLENGE = 1015;
+inline constexpr int IDC_PASSWORD = 1016;
+inline constexpr int IDC_NEW_PASSWORD = 1017;
+inline constexpr int IDC_CONFIRM_PASSWORD = 1018;
+inline constexpr int IDC_PASSWORD_CALLER_TEXT = 1019;
+inline constexpr int IDC_NEW_PASSWORD_LABEL = 1028;
+inline constexpr int IDC_CONFIRM_PASSWORD_LABEL = 1029;
+// Their messages, in the string table.
+inline constexpr int IDS_PASSWORD_EMPTY = 2201;
+inline constexpr int IDS_PASSWORD_INCORRECT = 2202;
+inline constexpr int IDS_NEW_PASSWORD_WRONG = 2203;
+inline constexpr int IDS_SOFT_RESET_FAILED = 2204;
+inline constexpr int IDS_HARD_RESET_FAILED = 2205;
+inline constexpr int IDS_EXIT_QUESTION = 2206;
+inline constexpr int IDS_KILL_FAILED = 2207;
 
 // --- The companion bar (Taskrail.exe), its own resources ---
 inline constexpr int IDD_BAR = 102;

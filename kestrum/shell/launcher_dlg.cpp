@@ -1,6 +1,7 @@
 #include "shell/launcher_dlg.h"
 
 #include "admin/exit_command.h"
+#include "admin/stored_password.h"
 #include "ce/afx/c_data_exchange.h"
 #include "ce/afx/c_win_app.h"
 #include "ce/kernel.h"
@@ -15,6 +16,7 @@
 #include "shell/hardware_keys.h"
 #include "shell/launcher_commands.h"
 #include "shell/launcher_grid.h"
+#include "shell/launcher_layout.h"
 #include "shell/launcher_menu_bar.h"
 #include "shell/reset_detection.h"
 #include "shell/slot_launching.h"
@@ -99,12 +101,13 @@ BOOL CLauncherDlg::OnInitDialog() {
 
   FillSlots(*this);
   UpdateData(FALSE);
-  m_currentPassword = TextOf(m_config.password);
+  m_currentPassword = SecureStoredPassword(m_installRoot, m_config);
   DetectResets(m_installRoot, m_programPath, m_resetBlock, *m_eventLog);
   ResolveDocumentPrograms(m_slotPaths, m_slotAssocExe);
   LogEvent(EVENT_STARTUP, u"");
 
   m_sessionActive = m_sessionBegun = m_networkPolling = FALSE;
+  m_syncIconFrame = 0;
   if (m_config.wirelessReporting && !m_config.noConnect) {
     m_networkPolling = TRUE;
     SetTimer(TIMER_NETWORK_REPORT, kNetworkReportMs, nullptr);
@@ -177,6 +180,10 @@ void CLauncherDlg::OnSettingChange(UINT flags, LPCWSTR section) {
   mode.dmFields = DM_DISPLAYORIENTATION;
   ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_TEST, nullptr);
   m_landscape = mode.dmDisplayOrientation == DMDO_90 || mode.dmDisplayOrientation == DMDO_270;
+  // A turned screen has other edges: the launcher covers it again, or what
+  // lies behind shows beside it and a tap there brings it forward.
+  StretchToScreen();
+  LayOutLauncher(*this);
   CWnd::OnSettingChange(flags, section);
 }
 

@@ -41,6 +41,8 @@ class CLauncherDlg : public CDialog {
   // Written by the network report thread as well: whole words, no lock.
   std::atomic<BOOL> m_sessionActive = FALSE;
   BOOL m_sessionBegun = FALSE;
+  // The clock button's next animation frame while a session runs (0..4).
+  int m_syncIconFrame = 0;
   std::atomic<BOOL> m_networkPolling = FALSE;
   BOOL m_landscape = FALSE;
   std::u16string m_dateTimeText;

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "device/image_clock.h"
+#include "net/settings_file.h"
 #include "rom/rom_catalog.h"
 
 namespace kp {
@@ -24,7 +25,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
   sound_ = std::make_unique<sound::Sound>(*kernel_);
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
-  network_ = std::make_unique<net::Network>(*kernel_);
+  network_ = std::make_unique<net::Network>(*kernel_, net::read_settings_file(network_settings_file()));
   battery_ = std::make_unique<power::Battery>(*kernel_);
   user_ = std::make_unique<user::WindowManager>(*kernel_, *gdi_);
   controls_ = std::make_unique<controls::CommonControls>(*kernel_, *user_, *gdi_);

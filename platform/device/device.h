@@ -57,6 +57,9 @@ class Device {
   // Card insertion and removal with the autorun program (baton holder).
   power::CardAutorun& card() { return *card_autorun_; }
 
+  // Where the image keeps the device's host name and address.
+  std::filesystem::path network_settings_file() const { return options_.image / "network.txt"; }
+
   // A stable identity of this device, kept in the image across resets; a
   // fresh image with a seed gets one derived from the seed.
   const std::u16string& device_id() const { return device_id_; }

@@ -1,4 +1,5 @@
-// Clocks, calendar conversions and the version the device reports.
+// Clocks, calendar conversions, the version the device reports and its
+// random source.
 #include "ce/kernel.h"
 #include "base/text.h"
 #include "kernel/kernel.h"
@@ -116,5 +117,14 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
   info->dwBuildNumber = v.build;
   info->dwPlatformId = VER_PLATFORM_WIN32_CE;
   info->szCSDVersion[0] = 0;
+  return TRUE;
+}
+
+BOOL CeGenRandom(DWORD dwLen, LPBYTE pbBuffer) {
+  if (!pbBuffer && dwLen) {
+    set_last_error(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  current_kernel().random_bytes(pbBuffer, dwLen);
   return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include "base/text.h"
@@ -76,6 +77,27 @@ Kernel::Kernel(KernelSettings settings)
                    : settings_.module_cache) {
   const std::uint64_t wall = settings_.initial_wall_ticks ? settings_.initial_wall_ticks : host_wall_ticks();
   wall_base_ticks_ = static_cast<std::int64_t>(wall);
+  random_state_ = settings_.seed ^ 0x6b65737472756d21ull;
+}
+
+void Kernel::random_bytes(void* out, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(out);
+  if (scheduler_.mode() == TimeMode::Live) {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::getrandom(bytes + got, size - got, 0);
+      if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    return;
+  }
+  // splitmix64: every value of the state gives a well-mixed output.
+  for (std::size_t i = 0; i < size; i += 8) {
+    std::uint64_t z = (random_state_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    for (std::size_t j = 0; j < 8 && i + j < size; ++j) bytes[i + j] = static_cast<unsigned char>(z >> (8 * j));
+  }
 }
 
 void Kernel::missing_service(const char* name) {

@@ -149,6 +149,11 @@ class Kernel {
   const OsVersion& version() const { return settings_.version; }
   void set_version(OsVersion v) { settings_.version = v; }
 
+  // --- Randomness ---
+  // The device's random source (CeGenRandom): the host's in live time; in
+  // simulated time a stream drawn from the seed, so that a run replays.
+  void random_bytes(void* out, std::size_t size);
+
  private:
   [[noreturn]] static void missing_service(const char* name);
   StartResult launch(std::shared_ptr<Module> module, std::u16string device_path,
@@ -175,6 +180,7 @@ class Kernel {
   std::map<std::u16string, std::weak_ptr<MutexObject>> named_mutexes_;
   std::vector<std::weak_ptr<MutexObject>> mutexes_;
   std::int64_t wall_base_ticks_ = 0;  // wall clock minus device time
+  std::uint64_t random_state_ = 0;
 };
 
 // The kernel of the device the caller runs on or acts on from outside.

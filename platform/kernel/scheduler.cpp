@@ -153,8 +153,8 @@ void Scheduler::release_due_timers_locked() {
 
 void Scheduler::dispatch_locked() {
   release_due_timers_locked();
-  if ((ready_.empty() || suspended_) && external_waiting_ == 0 && advance_target_ >= 0 && !timed_order_.empty() &&
-      timed_order_.begin()->first <= advance_target_) {
+  if ((ready_.empty() || suspended_) && external_waiting_ == 0 && time_holds_ == 0 && advance_target_ >= 0 &&
+      !timed_order_.empty() && timed_order_.begin()->first <= advance_target_) {
     sim_now_ = std::max(sim_now_, timed_order_.begin()->first);
     release_due_timers_locked();
   }
@@ -214,7 +214,8 @@ void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self)
 }
 
 bool Scheduler::idle_locked() const {
-  return running_ == nullptr && !external_running_ && (ready_.empty() || suspended_) && external_waiting_ == 0;
+  return running_ == nullptr && !external_running_ && (ready_.empty() || suspended_) && external_waiting_ == 0 &&
+         time_holds_ == 0;
 }
 
 void Scheduler::with_baton(const std::function<void()>& fn) {
@@ -263,6 +264,19 @@ void Scheduler::advance(std::chrono::nanoseconds d) {
 void Scheduler::poke() {
   std::lock_guard lock(m_);
   clock_cv_.notify_all();
+}
+
+void Scheduler::hold_time() {
+  if (mode_ != TimeMode::Simulated) return;
+  std::lock_guard lock(m_);
+  ++time_holds_;
+}
+
+void Scheduler::release_time() {
+  if (mode_ != TimeMode::Simulated) return;
+  std::lock_guard lock(m_);
+  assert(time_holds_ > 0);
+  if (--time_holds_ == 0 && running_ == nullptr && !external_running_) dispatch_locked();
 }
 
 void Scheduler::clock_loop() {

@@ -64,6 +64,13 @@ class Scheduler {
   void advance(std::chrono::nanoseconds d);
   // Live only: an outside event arrived, so the idle wait re-evaluates.
   void poke();
+  // Simulated only (no effect in live time): while a hold is taken, device
+  // time does not move and the device does not count as idle. An operation
+  // outside the device that a device thread waits for, such as a connection
+  // on the host's loopback, so takes no device time. Every hold taken must
+  // be released, from any thread.
+  void hold_time();
+  void release_time();
 
   // A suspended device runs no thread: ready threads wait for the resume
   // while the clock, and advance(), go on. The running thread keeps the
@@ -129,6 +136,7 @@ class Scheduler {
   std::size_t live_count_ = 0;
   bool stopping_ = false;
   bool suspended_ = false;
+  int time_holds_ = 0;
   std::thread clock_thread_;
 };
 

@@ -121,11 +121,18 @@ void HostLink::run() {
     }
     for (auto& c : commands) apply(c, events);
 
-    // Connections whose last bytes could not be handed over in time go.
+    // Connections whose last bytes could not be handed over in time go, and
+    // so do those the host could not make in time.
     const auto now = std::chrono::steady_clock::now();
     std::vector<std::uint64_t> expired;
-    for (auto& [id, c] : conns_)
-      if (c.closing && now >= c.close_deadline) expired.push_back(id);
+    for (auto& [id, c] : conns_) {
+      if (c.connecting && now >= c.connect_deadline) {
+        events.push_back({id, Event::Kind::Failed, Failure::TimedOut, {}, 0});
+        expired.push_back(id);
+      } else if (c.closing && now >= c.close_deadline) {
+        expired.push_back(id);
+      }
+    }
     for (auto id : expired) drop(id);
 
     if (!events.empty()) {
@@ -153,8 +160,9 @@ void HostLink::run() {
         if (!c.peer_eof && c.undelivered < kReceiveWindow) want |= POLLIN;
         if (!c.out.empty()) want |= POLLOUT;
       }
-      if (c.closing) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.close_deadline - now).count();
+      if (c.closing || c.connecting) {
+        const auto deadline = c.connecting ? c.connect_deadline : c.close_deadline;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         const int ms = static_cast<int>(std::clamp<long long>(left + 1, 0, 60'000));
         timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms);
       }
@@ -217,6 +225,7 @@ void HostLink::apply(Command& cmd, std::vector<Event>& events) {
       events.push_back({cmd.conn, Event::Kind::Connected, Failure::None, {}, 0});
     } else if (errno == EINPROGRESS) {
       c.connecting = true;
+      c.connect_deadline = std::chrono::steady_clock::now() + kConnectLimit;
     } else {
       events.push_back({cmd.conn, Event::Kind::Failed, failure_of(errno), {}, 0});
       ::close(c.fd);

@@ -43,6 +43,10 @@ class HostLink {
   static constexpr std::size_t kReceiveWindow = 64 * 1024;
   // How long a closed connection may take to hand its last bytes to the peer.
   static constexpr std::chrono::seconds kCloseFlushLimit{10};
+  // How long the host may take to make a connection before it counts as
+  // timed out. A port on the loopback answers at once unless its listener's
+  // queue is full.
+  static constexpr std::chrono::seconds kConnectLimit{5};
 
   explicit HostLink(Deliver deliver);
   ~HostLink();
@@ -82,6 +86,7 @@ class HostLink {
   struct Conn {
     int fd = -1;
     bool connecting = false;
+    std::chrono::steady_clock::time_point connect_deadline;
     bool peer_eof = false;
     bool shut_requested = false;
     bool shut_done = false;

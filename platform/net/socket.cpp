@@ -44,6 +44,19 @@ Socket::Socket(Network& net, std::uintptr_t id, std::uint32_t owner) : net_(net)
 Socket::~Socket() {
   if (conn_) net_.link().abort(conn_);
   detach();
+  release_time();
+}
+
+void Socket::hold_time() {
+  if (holding_time_) return;
+  holding_time_ = true;
+  net_.kernel().scheduler().hold_time();
+}
+
+void Socket::release_time() {
+  if (!holding_time_) return;
+  holding_time_ = false;
+  net_.kernel().scheduler().release_time();
 }
 
 ConnectionRecord* Socket::record() { return record_id_ ? net_.log_.find(record_id_) : nullptr; }
@@ -101,6 +114,9 @@ int Socket::connect(Endpoint to) {
   if (kind == RouteKind::Forward) {
     conn_ = net_.attach_conn(*this);
     state_ = State::Connecting;
+    // The host answers a connection on its loopback at once; in simulated
+    // time the device waits for that answer without time passing.
+    hold_time();
     connect_deadline_ = timeout.count() > 0 ? net_.kernel_.now_ns() + std::chrono::nanoseconds(timeout).count() : -1;
     if (!net_.link().open(conn_, route->loopback_port)) {
       end_connect(Outcome::Failed, WSAENETDOWN);
@@ -138,6 +154,7 @@ void Socket::end_connect(Outcome outcome, int error) {
     net_.detach_conn(conn_);
     conn_ = 0;
   }
+  release_time();
   state_ = State::Fresh;
   route_ = RouteKind::None;
   connect_deadline_ = -1;
@@ -265,6 +282,7 @@ void Socket::close() {
     if (endpoint->on_finish) endpoint->on_finish(*peer);
   }
   detach();
+  release_time();
   state_ = State::Closed;
   changed_.wake_waiters();
 }
@@ -282,6 +300,7 @@ void Socket::on_host(const HostLink::Event& e) {
   switch (e.kind) {
     case Kind::Connected:
       if (state_ != State::Connecting) return;
+      release_time();
       state_ = State::Connected;
       connect_deadline_ = -1;
       if (auto* rec = record()) rec->outcome = Outcome::Connected;

@@ -74,6 +74,9 @@ class Socket {
   bool expire_connect();
   void end_connect(Outcome outcome, int error);
   void detach();
+  // Device time stands still while the host makes a forwarded connection.
+  void hold_time();
+  void release_time();
   // Blocks the calling device thread until something changes or the deadline
   // (device ns, -1 none) passes.
   kernel::WaitResult wait(std::int64_t deadline);
@@ -99,6 +102,7 @@ class Socket {
   bool peer_eof_ = false;
   int error_ = 0;          // a broken connection: every later call fails with it
   int pending_error_ = 0;  // SO_ERROR
+  bool holding_time_ = false;
   kernel::Waitable changed_;
 };
 

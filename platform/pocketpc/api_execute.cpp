@@ -75,8 +75,9 @@ BOOL ExitWindowsEx(UINT uFlags, DWORD) {
   }
   switch (uFlags & ~EWX_FORCE) {
     case EWX_REBOOT:
-      pm->request_reset(kp::power::ResetKind::Soft);
-      return TRUE;
+      if (pm->request_reset_by(kp::power::ResetPath::ExitWindowsEx)) return TRUE;
+      kp::kernel::set_last_error(ERROR_ACCESS_DENIED);
+      return FALSE;
     case EWX_POWEROFF:
       pm->power_off();
       return TRUE;

@@ -6,7 +6,7 @@
 #include "power/power_manager.h"
 
 using kp::power::PowerManager;
-using kp::power::ResetKind;
+using kp::power::ResetPath;
 
 namespace {
 
@@ -44,8 +44,7 @@ DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD) {
       pm->power_off();
       return ERROR_SUCCESS;
     case Action::Reset:
-      pm->request_reset(ResetKind::Soft);
-      return ERROR_SUCCESS;
+      return pm->request_reset_by(ResetPath::SetSystemPowerState) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     case Action::Invalid:
       break;
   }
@@ -59,7 +58,10 @@ BOOL KernelIoControl(DWORD dwIoControlCode, LPVOID, DWORD, LPVOID, DWORD, LPDWOR
     kp::kernel::set_last_error(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
-  pm->request_reset(ResetKind::Soft);
+  if (!pm->request_reset_by(ResetPath::KernelIoControl)) {
+    kp::kernel::set_last_error(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -44,6 +44,18 @@ bool PowerManager::request_reset(ResetKind kind) {
   return true;
 }
 
+bool PowerManager::request_reset_by(ResetPath path) {
+  ResetRequest request{path, clean_reboot_, !refuse_next_reset_};
+  reset_requests_.push_back(request);
+  if (!request.accepted) {
+    refuse_next_reset_ = false;
+    return false;
+  }
+  // A reset already on its way takes this request along.
+  request_reset(ResetKind::Soft);
+  return true;
+}
+
 void PowerManager::run_reset(ResetKind kind) {
   const bool hard = kind == ResetKind::Hard || clean_reboot_;
   clean_reboot_ = false;

@@ -45,6 +45,17 @@ class Battery;
 
 enum class ResetKind { Soft, Hard };
 
+// The system calls through which a program restarts the device; which one a
+// program uses depends on the system version it finds.
+enum class ResetPath { ExitWindowsEx, SetSystemPowerState, KernelIoControl };
+
+// One restart a program asked for, as the device keeps it.
+struct ResetRequest {
+  ResetPath path = ResetPath::KernelIoControl;
+  bool clean = false;     // the clean-reboot flag was set: a hard reset
+  bool accepted = false;  // false: refused, the program was told so
+};
+
 struct PowerSettings {
   // Where a hard reset puts the clock: the ROM's build date, 2008-06-01
   // 00:00 UTC, in FILETIME ticks.
@@ -69,6 +80,13 @@ class PowerManager {
   void boot();
   // False when a reset is already on its way.
   bool request_reset(ResetKind kind);
+  // A program's request through `path`: noted, and refused (false) when the
+  // device was told to refuse the next one; the clean-reboot flag stays as
+  // it is then, so the next restart of any kind is a hard one.
+  bool request_reset_by(ResetPath path);
+  void refuse_next_reset(bool refuse = true) { refuse_next_reset_ = refuse; }
+  bool next_reset_refused() const { return refuse_next_reset_; }
+  const std::vector<ResetRequest>& reset_requests() const { return reset_requests_; }
   void set_clean_reboot() { clean_reboot_ = true; }
   bool clean_reboot_pending() const { return clean_reboot_; }
   bool reset_pending() const { return reset_pending_; }
@@ -109,6 +127,8 @@ class PowerManager {
   BootPrograms programs_;
   bool clean_reboot_ = false;
   bool reset_pending_ = false;
+  bool refuse_next_reset_ = false;
+  std::vector<ResetRequest> reset_requests_;
   BootReport last_boot_;
   ShellReady shell_ready_;
   std::uint32_t boots_ = 0;

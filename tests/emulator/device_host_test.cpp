@@ -14,6 +14,7 @@
 #include "installer.h"
 #include "ps_json.h"
 #include "ce/aygshell.h"
+#include "ce/power.h"
 #include "ce/sound.h"
 #include "support/folder_store.h"
 
@@ -512,6 +513,31 @@ TEST_F(HostFixture, ResetsEndTheProgramsAndBootAgain) {
   EXPECT_EQ(ask({"reset", "warm"}).status, 2);
 }
 
+// A program's restart that the device refuses: the program is told, the
+// clean-reboot flag it set stays, and the next restart is a hard one.
+TEST_F(HostFixture, ARefusedResetIsNotedAndKeepsTheCleanRebootFlag) {
+  add_program(u"rebooter", [&](const std::u16string&) {
+    SetCleanRebootFlag();
+    const BOOL accepted = KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
+    return accepted ? 0 : 1;
+  });
+  ASSERT_EQ(ask({"reg", "set", "HKCU\\Software\\Kept", "V", "dword", "7"}).status, 0);
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset no\n");
+  ASSERT_EQ(ask({"reset", "refuse"}).status, 0);
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset yes\n");
+  ASSERT_EQ(ask({"run", "rebooter"}).status, 0);
+  host_->on_device([] {});
+  EXPECT_EQ(ask({"reset", "requests"}).out, "KernelIoControl hard refused\n");
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset hard\nrefuse-reset no\n");
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).out, "7\n") << "nothing was reset";
+
+  ASSERT_EQ(ask({"reset", "soft"}).status, 0);
+  EXPECT_EQ(ask({"reg", "get", "HKCU\\Software\\Kept", "V"}).status, 1) << "the soft reset was a hard one";
+  EXPECT_EQ(ask({"reg", "get", "HKLM\\Comm", "BootCount"}).out, "1\n");
+  EXPECT_EQ(ask({"state"}).out, "power running\nnext-reset soft\nrefuse-reset no\n");
+  EXPECT_EQ(ask({"reset", "bounce"}).status, 2);
+}
+
 TEST_F(HostFixture, SuspendWakeAndThePowerButton) {
   auto suspended = [&] {
     bool s = false;
@@ -566,6 +592,32 @@ TEST_F(HostFixture, NotificationsShowTitleTextAndButtons) {
   const std::string text = ask({"notifications"}).out;
   EXPECT_EQ(text.rfind("Update  (", 0), 0u) << text;
   EXPECT_NE(text.find("  [10] Ok\n"), std::string::npos) << text;
+}
+
+// The device's name and address are settings of its image: shown with the
+// forward rules and what was dialled, changed, and still there after the
+// device starts again from its image.
+TEST_F(HostFixture, NetShowsAndKeepsTheDevicesNameAndAddress) {
+  Reply shown = ask({"net"});
+  ASSERT_FALSE(shown.failed()) << shown.error;
+  EXPECT_EQ(shown.out.substr(0, shown.out.find("connections")),
+            "host name  Pocket_PC\naddress    192.0.2.15\nforward    none: every connection is refused or times out\n");
+
+  EXPECT_EQ(ask({"net", "set", "name", "kiosk-7"}).status, 0);
+  EXPECT_EQ(ask({"net", "set", "address", "192.0.2.77"}).status, 0);
+  for (const char* bad : {"127.0.0.1", "255.255.255.255", "10.0.0"})
+    EXPECT_EQ(ask({"net", "set", "address", bad}).status, 2) << bad;
+  EXPECT_EQ(ask({"net", "set", "name", "-x"}).status, 2);
+  EXPECT_EQ(ask({"net", "set", "mask", "x"}).status, 2);
+  host_->on_device([&] { host_->device().network().add_forward(kp::net::Ipv4(192, 0, 2, 1), 5000, 18080); });
+
+  make(kernel::TimeMode::Simulated);
+  host_->on_device([&] { host_->device().network().add_forward(kp::net::Ipv4(192, 0, 2, 1), 5000, 18080); });
+  const auto json = nlohmann::json::parse(ask({"net", "--json"}).out);
+  EXPECT_EQ(json["host_name"], "kiosk-7");
+  EXPECT_EQ(json["address"], "192.0.2.77");
+  EXPECT_EQ(json["forwards"], nlohmann::json::array({"192.0.2.1:5000=127.0.0.1:18080"}));
+  EXPECT_TRUE(json["connections"].empty());
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(Kdevice, HelpDescribesEveryCommand) {
   for (const char* name : {"start", "stop", "ps", "run", "kill", "time", "advance", "reg", "sounds", "battery", "ac",
                            "push", "pull", "ls", "cat", "rm", "install", "card", "tap", "move", "key",
                            "text", "windows", "controls", "close", "screenshot", "rotate", "log", "notifications",
-                           "power", "suspend", "wake", "reset"}) {
+                           "power", "suspend", "wake", "reset", "state"}) {
     EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     Outcome one = kdevice({name, "--help"});
     EXPECT_EQ(one.status, 0) << name;

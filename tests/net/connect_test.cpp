@@ -438,3 +438,40 @@ TEST_F(ConnectTest, NonBlockingConnectToNowhere) {
 }
 
 }  // namespace
+
+// In simulated time the host's loopback answers a forwarded connection in no
+// device time: however far a test moves the clock in one step, the connection
+// stands (or is refused) at the instant it was made, never timed out.
+TEST_F(ConnectTest, AForwardedConnectTakesNoDeviceTimeEvenWhenTheClockIsMovedFar) {
+  ktest::LoopbackListener listener;
+  const auto closed = ktest::unused_loopback_port();
+  outside([&] {
+    net().add_forward(Ipv4(192, 0, 2, 1), 5000, listener.port());
+    net().add_forward(Ipv4(192, 0, 2, 1), 5001, closed);
+  });
+  struct Result {
+    int rc = -1, error = 0;
+    DWORD took = 1;
+  } open, refused;
+  add_program(u"client", [&](const std::u16string&) {
+    startup();
+    Sleep(1000);  // the connects happen while a long advance runs
+    for (auto [port, r] : {std::pair<u_short, Result*>{5000, &open}, {5001, &refused}}) {
+      SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+      const DWORD before = GetTickCount();
+      r->rc = dial(s, "192.0.2.1", port);
+      r->error = WSAGetLastError();
+      r->took = GetTickCount() - before;
+      closesocket(s);
+    }
+    return 0;
+  });
+  auto p = start(u"client").process;
+  kernel().scheduler().advance(10min);
+  ASSERT_TRUE(wait_for_exit(p));
+  EXPECT_EQ(open.rc, 0);
+  EXPECT_EQ(open.took, 0u);
+  EXPECT_EQ(refused.rc, SOCKET_ERROR);
+  EXPECT_EQ(refused.error, WSAECONNREFUSED);
+  EXPECT_EQ(refused.took, 0u);
+}

@@ -122,6 +122,9 @@ LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* lpTimeZoneInformation);
 #define TIME_ZONE_ID_UNKNOWN 0u
 
+// Random bytes from the device's random source
+BOOL CeGenRandom(DWORD dwLen, LPBYTE pbBuffer);
+
 // Version
 BOOL GetVersionExW(OSVERSIONINFOW* lpVersionInformation);
 

@@ -12,6 +12,7 @@
 
 #include "common/config_record.h"
 #include "common/device_fixture.h"
+#include "common/icon_on_screen.h"
 #include "controls/controls_room.h"
 #include "resources/painted_artwork.h"
 #include "shell/stand_ins.h"
@@ -85,6 +86,9 @@ class BarFixture : public KestrumDeviceFixture {
   }
   // The stand-in main program, in front.
   std::shared_ptr<kp::kernel::Process> start_shell() { return start_program(shellPath); }
+  // A bar that runs without its shell starts the shell again; with no shell
+  // on the card there is nothing it can start.
+  void without_shell_program() { remove(shellPath); }
   // The bar, after the main program: it settles hidden while the shell is in
   // front.
   std::shared_ptr<kp::kernel::Process> start_bar() {
@@ -181,33 +185,10 @@ class BarFixture : public KestrumDeviceFixture {
   int shown_icon(int id, std::initializer_list<int> candidates) {
     const auto where = info(control(id));
     if (!where) return 0;
-    int found = 0;
-    outside([&] {
-      auto& wm = device().user();
-      for (int candidate : candidates)
-        for (const kp::res::Icon& icon : PaintedBarIcons())
-          for (const kp::res::Image& image : icon.images)
-            if (icon.id == candidate && image.width == 16 && !found && shows(wm, where->rect, image))
-              found = candidate;
-    });
-    return found;
+    return with([&] { return IconShownIn(device().user(), where->rect, PaintedBarIcons(), candidates, 16); });
   }
 
  private:
-  static bool shows(kp::user::WindowManager& wm, const RECT& area, const kp::res::Image& image) {
-    for (int top = area.top; top + image.height <= area.bottom; ++top)
-      for (int left = area.left; left + image.width <= area.right; ++left) {
-        bool all = true;
-        for (int y = 0; y < image.height && all; ++y)
-          for (int x = 0; x < image.width && all; ++x) {
-            const std::uint32_t p = image.argb[y * image.width + x];
-            if (p >> 24 == 0xFF) all = (wm.pixel(left + x, top + y) & 0xFFFFFF) == (p & 0xFFFFFF);
-          }
-        if (all) return true;
-      }
-    return false;
-  }
-
   // A main program whose window is titled "Kestrum", full screen; it ends on
   // WM_CLOSE, keeping its file busy for `shells.lingerMs` first.
   void add_stand_in_shell(const std::u16string& name) {

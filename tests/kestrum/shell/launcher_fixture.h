@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,17 +124,23 @@ class LauncherFixture : public KestrumDeviceFixture {
     return with([&] { return reg().dword(key, name); });
   }
 
-  // A record as the administrator left it, with the given slot paths
-  // (slot number, path): the record a first start writes, changed.
-  void configure_slots(const std::vector<std::pair<int, std::u16string>>& slots) {
+  // The record as the administrator left it for the shell's next start: the
+  // record a first start writes, changed.
+  void configure(const std::function<void(ConfigRecord&)>& change) {
     close_shell(start_shell());
     const std::string bytes = get(recordPath).value_or("");
     ConfigRecord::Bytes raw{};
     ASSERT_EQ(bytes.size(), raw.size());
     std::copy(bytes.begin(), bytes.end(), raw.begin());
     ConfigRecord record = ConfigRecord::Decode(raw);
-    for (const auto& [k, path] : slots) SetText(record.slots[static_cast<std::size_t>(k - 1)].path, path);
+    change(record);
     put_bytes(recordPath, record.Encode());
+  }
+  // With the given slot paths (slot number, path).
+  void configure_slots(const std::vector<std::pair<int, std::u16string>>& slots) {
+    configure([&](ConfigRecord& record) {
+      for (const auto& [k, path] : slots) SetText(record.slots[static_cast<std::size_t>(k - 1)].path, path);
+    });
   }
 
   // The message box the shell shows, with its text; null when none shows.

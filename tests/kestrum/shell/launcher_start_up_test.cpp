@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config_record.h"
+#include "common/password_hash.h"
 #include "shell/launcher_fixture.h"
 
 namespace {
@@ -41,7 +42,9 @@ TEST_F(LauncherStartUpTest, FirstStartOnAFreshCardWritesTheDefaultsTheBlockAndOn
     EXPECT_EQ(dword_at(record, at + 508), 0u);
     EXPECT_EQ(dword_at(record, at + 512), 0u);
   }
-  EXPECT_EQ(text_at(record, 6388, 100), u"80716");
+  // The initial password, as its hash only.
+  EXPECT_TRUE(IsPasswordHash(text_at(record, 6388, 100)));
+  EXPECT_TRUE(PasswordMatches(u"80716", text_at(record, 6388, 100)));
   for (std::size_t entry = 0; entry < 8; ++entry) EXPECT_EQ(text_at(record, 6588 + 506 * entry, 253), root);
 
   const std::string block = get(blockPath).value_or("");

@@ -22,18 +22,6 @@ const kp::net::Endpoint kDefaultServer{kp::net::Ipv4(10, 0, 0, 0), 5000};
 
 class SupervisorTimerTest : public ktest::LauncherFixture {
  protected:
-  // The record as the administrator left it, for the shell's next start.
-  void configure(const std::function<void(ConfigRecord&)>& change) {
-    close_shell(start_shell());
-    ConfigRecord::Bytes raw{};
-    const std::string bytes = get(recordPath).value_or("");
-    ASSERT_EQ(bytes.size(), raw.size());
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    ConfigRecord record = ConfigRecord::Decode(raw);
-    change(record);
-    put_bytes(recordPath, record.Encode());
-  }
-
   void tick(UINT_PTR id) { post(launcher(), WM_TIMER, id); }
   std::u16string text_of(int id) { return info(control(launcher(), id))->title; }
   bool slot_enabled(std::size_t k) { return info(control(launcher(), IDC_SLOT_BUTTONS[k]))->enabled; }
@@ -248,24 +236,6 @@ TEST_F(SupervisorTimerTest, WirelessReportingTriesTheServerAgainEveryFiveSeconds
   for (const auto& c : connections()) EXPECT_EQ(c.dialled, kDefaultServer);
 }
 
-// Until the report's contents are built, a server that answers hears nothing,
-// so no session begins and the next report follows five seconds later.
-TEST_F(SupervisorTimerTest, AServerThatAnswersIsLeftWithoutAReportAndNoSessionBegins) {
-  configure([](ConfigRecord& r) { r.wirelessReporting = 1; });
-  std::string heard;
-  outside([&] {
-    device().network().add_sim_endpoint(kDefaultServer.address, kDefaultServer.port,
-                                        [&](kp::net::SimPeer&, std::string_view data) { heard += data; });
-  });
-  start_shell();
-  advance(4s);
-  ASSERT_EQ(connections().size(), 1u);
-  EXPECT_EQ(connections()[0].outcome, kp::net::Outcome::Connected);
-  advance(5s);
-  EXPECT_EQ(connections().size(), 2u);
-  EXPECT_EQ(heard, "");
-}
-
 TEST_F(SupervisorTimerTest, WithNoConnectTimerTwentyStartsNoReportButStillStamps) {
   configure([](ConfigRecord& r) {
     r.wirelessReporting = 1;
@@ -342,7 +312,8 @@ TEST_F(HookedSupervisorTimerTest, DuringASessionTimerTwentyStartsNoReportButStil
   tick(TIMER_NETWORK_REPORT);
   EXPECT_TRUE(same_time(last_time_in_block(), stampedAt));
   EXPECT_EQ(bytes_around_last_time(*get(blockPath)), bytes_around_last_time(marked_block()));
-  advance(30s);
+  // Before a heartbeat: the session watch would end a session without file
+  // activity at once.
   EXPECT_TRUE(connections().empty());
 
   hook(ktest::kHookSetSessionActive, FALSE);
