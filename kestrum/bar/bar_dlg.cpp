@@ -261,13 +261,8 @@ void CBarDlg::ShowTaskMenu() {
 BOOL CBarDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const UINT id = LOWORD(wparam);
   if (id >= ID_BAR_TASK_FIRST && id < ID_BAR_TASK_FIRST + kBarTaskEntries && m_taskMenu.m_hMenu) {
-    if (CMenu* popup = m_taskMenu.GetSubMenu(0)) {
-      const std::u16string title = MenuTextAt(*popup, static_cast<int>(id - ID_BAR_TASK_FIRST));
-      if (HWND window = title.empty() ? nullptr : FindWindowW(nullptr, title.c_str())) {
-        ::SetForegroundWindow(window);
-        ::SetActiveWindow(window);
-      }
-    }
+    if (CMenu* popup = m_taskMenu.GetSubMenu(0))
+      ActivateWindowTitled(MenuTextAt(*popup, static_cast<int>(id - ID_BAR_TASK_FIRST)));
   }
   return CDialog::OnCommand(wparam, lparam);
 }

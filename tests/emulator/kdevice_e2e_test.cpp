@@ -346,6 +346,8 @@ TEST_F(Kdevice, TheSameSeedAndStepsGiveTheSameRun) {
     };
     step({"start", "--headless", "--sim", "--seed", "7", "--detach"});
     step({"install"});
+    // The shell's first question, then a tap somewhere and a hardware key.
+    step({"tap", "--window", "Install Kestrum", "--control", "6"});
     step({"advance", "5s"});
     step({"tap", "120", "300"});
     step({"advance", "2s"});
