@@ -13,7 +13,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ResetTest : public ptest::PowerFixture {};
+class ResetTest : public ptest::PowerFixture {
+ protected:
+  // A program of \Windows\StartUp that counts its starts and stays.
+  void add_startup_agent() {
+    add_rom_program(u"agent", [this](const std::u16string&) {
+      ++starts;
+      Sleep(INFINITE);
+      return 0;
+    });
+    write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  }
+  int starts = 0;
+};
 
 TEST_F(ResetTest, BootCountsUpStartsTheShellThenTheStartUpShortcuts) {
   std::vector<std::string> order;
@@ -195,13 +207,7 @@ TEST_F(ResetTest, CleanRebootFlagMakesTheNextResetHard) {
 }
 
 TEST_F(ResetTest, StartUpShortcutsRunAfterEveryBoot) {
-  int starts = 0;
-  add_rom_program(u"agent", [&](const std::u16string&) {
-    ++starts;
-    Sleep(INFINITE);
-    return 0;
-  });
-  write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  add_startup_agent();
   device().boot();
   idle();
   device().reset_soft();
@@ -216,13 +222,7 @@ TEST_F(ResetTest, StartUpShortcutsRunAfterEveryBoot) {
 // it starts once the shell says its windows exist, or once the shell has
 // ended without saying so.
 TEST_F(ResetTest, StartUpProgramsWaitUntilTheShellIsReady) {
-  int starts = 0;
-  add_rom_program(u"agent", [&](const std::u16string&) {
-    ++starts;
-    Sleep(INFINITE);
-    return 0;
-  });
-  write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  add_startup_agent();
   add_rom_program(u"slowshell", [](const std::u16string&) {
     Sleep(2000);
     kp::power::announce_shell_ready();
