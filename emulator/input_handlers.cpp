@@ -1,4 +1,7 @@
 // tap, move, key, text.
+#include <chrono>
+#include <thread>
+
 #include "base/text.h"
 #include "device_keys.h"
 #include "device_session.h"
@@ -30,6 +33,15 @@ std::optional<std::string> asleep(DeviceSession& s, const std::string& command) 
   return command + ": the device is suspended and ignores the screen (kdevice wake, or kdevice power)";
 }
 
+// A long press or a stroke lasts device time: a simulated device moves on by
+// it, a live one is given it.
+void pass_time(DeviceSession& s, std::chrono::nanoseconds d) {
+  if (s.simulated())
+    s.device().advance(d);
+  else
+    std::this_thread::sleep_for(d);
+}
+
 Reply tap(DeviceSession& s, const Arguments& a, const std::string&) {
   auto& wm = s.device().user();
   if (auto e = asleep(s, "tap")) return Reply::fail(*e);
@@ -54,10 +66,28 @@ Reply tap(DeviceSession& s, const Arguments& a, const std::string&) {
   }
   const int x = *parse_int(a.at(0)), y = *parse_int(a.at(1));
   if (auto e = off_screen(s, x, y, "tap")) return Reply::fail(*e);
-  s.on_device([&] {
-    wm.tap_down(x, y);
-    wm.tap_up(x, y);
-  });
+  s.on_device([&] { wm.tap_down(x, y); });
+  if (auto hold = a.value("--hold")) pass_time(s, *parse_duration(*hold));
+  s.on_device([&] { wm.tap_up(x, y); });
+  return Reply::ok();
+}
+
+Reply swipe(DeviceSession& s, const Arguments& a, const std::string&) {
+  int p[4];
+  for (int i = 0; i < 4; ++i) p[i] = *parse_int(a.at(static_cast<std::size_t>(i)));
+  if (auto e = off_screen(s, p[0], p[1], "swipe")) return Reply::fail(*e);
+  if (auto e = off_screen(s, p[2], p[3], "swipe")) return Reply::fail(*e);
+  if (auto e = asleep(s, "swipe")) return Reply::fail(*e);
+  const auto d = a.value("--duration") ? *parse_duration(*a.value("--duration")) : std::chrono::milliseconds(300);
+  constexpr int kSteps = 10;
+  auto& wm = s.device().user();
+  s.on_device([&] { wm.tap_down(p[0], p[1]); });
+  for (int i = 1; i <= kSteps; ++i) {
+    pass_time(s, d / kSteps);
+    const int x = p[0] + (p[2] - p[0]) * i / kSteps, y = p[1] + (p[3] - p[1]) * i / kSteps;
+    s.on_device([&] { wm.stylus_move(x, y); });
+  }
+  s.on_device([&] { wm.tap_up(p[2], p[3]); });
   return Reply::ok();
 }
 
@@ -71,6 +101,12 @@ Reply move(DeviceSession& s, const Arguments& a, const std::string&) {
 
 Reply key(DeviceSession& s, const Arguments& a, const std::string&) {
   const auto vk = *DeviceKeys::parse(a.at(0));
+  if (auto hold = a.value("--hold")) {
+    s.on_device([&] { s.device().user().key(vk, true); });
+    pass_time(s, *parse_duration(*hold));
+    s.on_device([&] { s.device().user().key(vk, false); });
+    return Reply::ok();
+  }
   s.on_device([&] { s.device().user().press_key(vk); });
   return Reply::ok();
 }
@@ -101,6 +137,7 @@ Reply type(DeviceSession& s, const Arguments& a, const std::string&) {
 void add_input_handlers(HandlerTable& t) {
   t.add("tap", tap);
   t.add("move", move);
+  t.add("swipe", swipe);
   t.add("key", key);
   t.add("text", type);
 }
