@@ -7,6 +7,8 @@ namespace kp::emulator {
 namespace {
 const OptionSyntax kImage{"--image", true, false};
 
+const std::string kRecursive = "--recursive";
+
 const OptionSyntax* find_option(const Syntax& syntax, std::string_view name) {
   if (name == kImage.name) return &kImage;
   for (const auto& o : syntax.options)
@@ -19,7 +21,8 @@ std::variant<Arguments, std::string> Arguments::parse(const Syntax& syntax, std:
   Arguments a;
   bool options_done = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
+    // -r is the short form of --recursive, as in cp and adb.
+    const std::string& w = words[i] == "-r" && find_option(syntax, "--recursive") ? kRecursive : words[i];
     if (options_done || w.size() < 2 || w[0] != '-' || (w[1] != '-' && w != "-h")) {
       a.positional_.push_back(w);
       continue;
@@ -46,7 +49,9 @@ std::variant<Arguments, std::string> Arguments::parse(const Syntax& syntax, std:
     }
     if (eq != std::string::npos) {
       slot.push_back(w.substr(eq + 1));
-    } else if (i + 1 < words.size()) {
+    } else if (i + 1 < words.size() && !find_option(syntax, words[i + 1].substr(0, words[i + 1].find('=')))) {
+      // `log --path --image DIR` leaves --path without a value rather than
+      // taking the next option as one.
       slot.push_back(words[++i]);
     } else {
       return "option " + name + " needs a value";

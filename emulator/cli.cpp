@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "control_socket.h"
+#include "device_client.h"
 #include "image_folder.h"
-#include "message_channel.h"
 
 namespace kp::emulator {
 
@@ -87,20 +86,10 @@ int Cli::remote(const Command& c, const Arguments& a) {
   if (!bad.empty()) return fail(1, bad);
   Request request{c.name, sent.words(), {}};
 
-  int fd = -1;
-  switch (ControlSocket::connect_to(image->socket(), fd, error)) {
-    case ControlSocket::ConnectResult::Connected: break;
-    case ControlSocket::ConnectResult::NoDevice:
-      return fail(1, "no device is running for image " + image->path().string());
-    case ControlSocket::ConnectResult::Denied:
-      return fail(1, "not allowed to control the device of image " + image->path().string() + " (" + error + ")");
-    case ControlSocket::ConnectResult::Failed:
-      return fail(1, "cannot reach the device of image " + image->path().string() + ": " + error);
-  }
-  MessageChannel channel(fd);
-  if (!channel.send_request(request)) return fail(1, "the device closed the connection");
-  auto reply = channel.receive_reply(error);
-  if (!reply) return fail(1, "the device did not answer (" + error + ")");
+  auto client = DeviceClient::connect(*image, error);
+  if (!client) return fail(1, error);
+  auto reply = client->ask(request, error);
+  if (!reply) return fail(1, error);
   std::fwrite(reply->out.data(), 1, reply->out.size(), stdout);
   // Bytes from the device (a file's content) go out unchanged.
   std::fwrite(reply->payload.data(), 1, reply->payload.size(), stdout);

@@ -38,5 +38,9 @@ void add_screen_commands(CommandTable& t);   // screenshot, rotate
 void add_power_commands(CommandTable& t);    // battery, ac, card, power, suspend, wake, reset
 void add_status_commands(CommandTable& t);   // sounds, notifications, log
 void add_net_commands(CommandTable& t);      // net
+void add_state_commands(CommandTable& t);    // status, devices
+
+// The client's side of `advance`, slice by slice (advance_client.cpp).
+int run_advance(const Arguments& a);
 
 }  // namespace kp::emulator

@@ -7,7 +7,7 @@ namespace kp::emulator {
 void add_device_commands(CommandTable& t) {
   t.add({
       .name = "start",
-      .synopsis = "start [--image DIR] [--headless] [--sim] [--seed N] [--os 4.10|4.20|4.21|5.1] "
+      .synopsis = "start [--image DIR] [--headless] [--sim] [--seed N] [--time ISO8601] [--os 4.10|4.20|4.21|5.1] "
                   "[--screen portrait|landscape] [--power-programs] [--forward ADDR:PORT=LOCALPORT]... [--detach]",
       .overview_synopsis = "start [--image DIR] [OPTIONS]",
       .summary = "Boots the device from an image folder and runs it until `kdevice stop`.",
@@ -18,7 +18,13 @@ void add_device_commands(CommandTable& t) {
           "  --image DIR        the image folder (default: ~/.local/share/kdevice/default)\n"
           "  --headless         no window (also when there is no display)\n"
           "  --sim              simulated time: the device's clock moves only through `advance`\n"
-          "  --seed N           seeds the order in which ready device threads run\n"
+          "  --seed N           seeds the order in which ready device threads run; with --sim the\n"
+          "                     same seed and the same steps give the same run (a fresh image\n"
+          "                     made with a seed gets a device id derived from it)\n"
+          "  --time ISO8601     sets the device's clock at the start (2024-05-01T12:30:00Z; UTC\n"
+          "                     without a zone). Otherwise the clock is the image's own: kept\n"
+          "                     when the device stops and going on from there; a fresh image\n"
+          "                     starts at 2026-01-01T00:00:00Z (--sim) or the host's time\n"
           "  --os VERSION       the version the device reports: 4.10, 4.20 (default), 4.21, 5.1\n"
           "  --screen ORIENT    portrait (default) or landscape\n"
           "  --power-programs   the device carries its own \\Windows\\Power.exe and PowerCPL.cpl\n"
@@ -33,6 +39,7 @@ void add_device_commands(CommandTable& t) {
       .syntax = {.options = {{"--headless"},
                            {"--sim"},
                            {"--seed", true},
+                           {"--time", true},
                            {"--os", true},
                            {"--screen", true},
                            {"--power-programs"},

@@ -50,6 +50,7 @@ class DeviceHost : public DeviceSession {
   const std::filesystem::path& image() const override { return image_; }
   void on_device(const std::function<void()>& fn) override;
   void request_stop() override;
+  bool stopping() const override { return stop_requested(); }
 
  private:
   const CommandTable& commands_;

@@ -15,6 +15,7 @@
 #include "control_socket.h"
 #include "device_host.h"
 #include "installer.h"
+#include "running_devices.h"
 #include "signal_watcher.h"
 #include "viewer/viewer.h"
 
@@ -124,6 +125,7 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
     if (!viewer) std::fprintf(stderr, "kdevice: no window (%s); the device runs headless\n", error.c_str());
   }
   ready(true, image.socket().string());
+  RunningDevices::note(image.path(), static_cast<long>(::getpid()));
 
   if (viewer) {
     viewer->run([&] { return host->stop_requested(); });
@@ -134,6 +136,7 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
   }
 
   server.stop();
+  RunningDevices::forget(image.path());
   host->shut_down();
   ::unlink(image.socket().c_str());
   lock.release();

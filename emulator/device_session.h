@@ -24,6 +24,8 @@ class DeviceSession {
   // Asks the device process to stop in order; the answer to the stop command
   // goes out once the image is consistent.
   virtual void request_stop() = 0;
+  // A stop was asked for (kdevice stop, a signal): long work ends early.
+  virtual bool stopping() const = 0;
 };
 
 }  // namespace kp::emulator

@@ -11,7 +11,9 @@ void add_file_commands(CommandTable& t) {
       .details = "Copies Kestrum.exe, Taskrail.exe and uninstall.exe, and the files of DIR's kvo/\n"
                  "folder below \\Storage Card\\kvo\\ as they lie there, then starts\n"
                  "\\Storage Card\\kvo\\Kestrum.exe and prints its process id, as an administrator\n"
-                 "sets up a new device. DIR is the folder of the kdevice program unless given.\n"
+                 "sets up a new device. It waits until the shell that stays running is known (on its\n"
+                 "first start the shell is started again once; a simulated device's time moves on\n"
+                 "for that), and prints that one. DIR is the folder of the kdevice program unless given.\n"
                  "Only Kestrum.exe must be there; a program not built yet is left out with a\n"
                  "warning.\n",
       .syntax = {.options = {{"--from", true}}},
@@ -19,19 +21,22 @@ void add_file_commands(CommandTable& t) {
   });
   t.add({
       .name = "push",
-      .synopsis = "push HOSTFILE DEVICEPATH",
+      .synopsis = "push [-r] HOSTFILE DEVICEPATH",
       .summary = "Copies a file of this computer onto the device, making missing folders.",
       .details = "The file appears whole or not at all, as a file dropped onto the device; it gets\n"
                  "normal attributes and the host file's time. A file a running program executes\n"
-                 "cannot be replaced.\n",
-      .syntax = {.min_positional = 2, .max_positional = 2},
+                 "cannot be replaced, nor can a file of the device's ROM.\n"
+                 "  -r, --recursive  HOSTFILE is a folder: it becomes DEVICEPATH with everything in it\n",
+      .syntax = {.options = {{"--recursive"}}, .min_positional = 2, .max_positional = 2},
       .host_files = {0},
   });
   t.add({
       .name = "pull",
-      .synopsis = "pull DEVICEPATH HOSTFILE",
+      .synopsis = "pull [-r] DEVICEPATH HOSTFILE",
       .summary = "Copies a file of the device to this computer.",
-      .syntax = {.min_positional = 2, .max_positional = 2},
+      .details = "HOSTFILE may be an existing folder: the file lands in it under its own name.\n"
+                 "  -r, --recursive  DEVICEPATH is a folder: it becomes HOSTFILE with everything in it\n",
+      .syntax = {.options = {{"--recursive"}}, .min_positional = 2, .max_positional = 2},
       .host_files = {1},
   });
   t.add({

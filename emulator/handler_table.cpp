@@ -15,6 +15,7 @@ const HandlerTable& HandlerTable::standard() {
     add_power_handlers(t);
     add_registry_handlers(t);
     add_status_handlers(t);
+    add_state_handlers(t);
     add_net_handlers(t);
     return t;
   }();

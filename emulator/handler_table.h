@@ -38,6 +38,7 @@ void add_window_handlers(HandlerTable& t);    // windows, controls, close
 void add_screen_handlers(HandlerTable& t);    // screenshot, rotate
 void add_power_handlers(HandlerTable& t);     // battery, ac, card, power, suspend, wake, reset
 void add_registry_handlers(HandlerTable& t);  // reg
+void add_state_handlers(HandlerTable& t);    // status
 void add_status_handlers(HandlerTable& t);    // sounds, notifications, log
 void add_net_handlers(HandlerTable& t);       // net
 

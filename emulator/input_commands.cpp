@@ -7,6 +7,12 @@ namespace kp::emulator {
 
 namespace {
 
+std::optional<std::string> hold_error(const Arguments& a, const std::string& command) {
+  if (auto hold = a.value("--hold"); hold && !parse_duration(*hold))
+    return command + ": --hold takes a duration like 800ms or 2s, not '" + *hold + "'";
+  return std::nullopt;
+}
+
 std::optional<std::string> point_error(const Arguments& a, const std::string& command) {
   if (a.count() != 2) return command + " takes X Y";
   if (!parse_int(a.at(0)) || !parse_int(a.at(1)))
@@ -19,13 +25,16 @@ std::optional<std::string> point_error(const Arguments& a, const std::string& co
 void add_input_commands(CommandTable& t) {
   t.add({
       .name = "tap",
-      .synopsis = "tap X Y | tap --window TITLE --control ID",
+      .synopsis = "tap [--hold DURATION] X Y | tap --window TITLE --control ID",
       .overview_synopsis = "tap X Y | tap --window T --control ID",
       .summary = "Taps the screen with the stylus: at a point, or at the centre of a window's control.",
       .details = "X Y are screen pixels. With --window and --control the tap lands on the visible\n"
-                 "middle of the control with that id in the top-level window titled TITLE.\n",
-      .syntax = {.options = {{"--window", true}, {"--control", true}}, .max_positional = 2},
+                 "middle of the control with that id in the top-level window titled TITLE.\n"
+                 "  --hold DURATION  a long press: the stylus stays down that long (device time)\n",
+      .syntax = {.options = {{"--window", true}, {"--control", true}, {"--hold", true}}, .max_positional = 2},
       .check = [](const Arguments& a) -> std::optional<std::string> {
+        if (auto e = hold_error(a, "tap")) return e;
+        if (a.value("--hold") && a.value("--window")) return std::string("tap: --hold takes X Y");
         const bool by_window = a.value("--window").has_value(), by_control = a.value("--control").has_value();
         if (by_window || by_control) {
           if (!by_window || !by_control || a.count() != 0) return std::string("tap takes X Y, or --window TITLE --control ID");
@@ -33,6 +42,21 @@ void add_input_commands(CommandTable& t) {
           return std::nullopt;
         }
         return point_error(a, "tap");
+      },
+  });
+  t.add({
+      .name = "swipe",
+      .synopsis = "swipe X1 Y1 X2 Y2 [--duration DURATION]",
+      .summary = "Draws the stylus across the screen from one point to another.",
+      .details = "The stylus goes down at X1 Y1, moves in even steps and comes up at X2 Y2; the\n"
+                 "stroke takes DURATION of device time (default 300ms).\n",
+      .syntax = {.options = {{"--duration", true}}, .min_positional = 4, .max_positional = 4},
+      .check = [](const Arguments& a) -> std::optional<std::string> {
+        for (std::size_t i = 0; i < 4; ++i)
+          if (!parse_int(a.at(i))) return "swipe: '" + a.at(i) + "' is not a screen coordinate";
+        if (auto d = a.value("--duration"); d && !parse_duration(*d))
+          return "swipe: --duration takes a duration like 300ms, not '" + *d + "'";
+        return std::nullopt;
       },
   });
   t.add({
@@ -44,12 +68,14 @@ void add_input_commands(CommandTable& t) {
   });
   t.add({
       .name = "key",
-      .synopsis = "key NAME|0xVK",
+      .synopsis = "key [--hold DURATION] NAME|0xVK",
       .summary = "Presses and releases a key of the device.",
       .details = "NAME is one of app1..app6, up, down, left, right, action, enter, escape, power;\n"
-                 "0xVK is any virtual key from 0x01 to 0xFE.\n",
-      .syntax = {.min_positional = 1, .max_positional = 1},
+                 "0xVK is any virtual key from 0x01 to 0xFE.\n"
+                 "  --hold DURATION  a long press: the key stays down that long (device time)\n",
+      .syntax = {.options = {{"--hold", true}}, .min_positional = 1, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
+        if (auto e = hold_error(a, "key")) return e;
         if (!DeviceKeys::parse(a.at(0)))
           return "key: '" + a.at(0) + "' is no key (" + std::string(DeviceKeys::names) + ", or 0xVK)";
         return std::nullopt;

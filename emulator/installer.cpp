@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -19,6 +21,38 @@ std::string why(DWORD error) {
     default: return "error " + std::to_string(error);
   }
 }
+// The one process running `program` once it has stayed the same for a
+// second, or 0 when none does within ten; a simulated device's time moves on
+// for it.
+std::uint32_t settled_shell(DeviceSession& session, const std::u16string& program) {
+  constexpr auto kStep = std::chrono::milliseconds(250);
+  constexpr int kSteadySteps = 4, kMaxSteps = 40;
+  std::uint32_t last = 0;
+  int steady = 0;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    std::uint32_t running = 0;
+    int count = 0;
+    session.on_device([&] {
+      for (const auto& p : session.device().kernel().processes())
+        if (!p->ended() && !p->ending() && text::equal_nocase(p->module_path(), program)) {
+          running = p->id();
+          ++count;
+        }
+    });
+    if (count == 1 && running == last) {
+      if (++steady >= kSteadySteps) return running;
+    } else {
+      steady = 0;
+    }
+    last = count == 1 ? running : 0;
+    if (session.simulated())
+      session.device().advance(kStep);
+    else
+      std::this_thread::sleep_for(kStep);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> Installer::default_source() {
@@ -88,7 +122,11 @@ Reply Installer::install(DeviceSession& session, const std::filesystem::path& so
     if (!started.process) failure = "install: Kestrum.exe did not start: " + started.detail;
   });
   if (!failure.empty()) return Reply::fail(failure);
-  Reply r = Reply::ok(std::to_string(started.process->id()) + "\n");
+  // On its first start the shell's bar makes the card's autorun copy and
+  // starts the shell again: the one to name is the one that stays.
+  const std::uint32_t shell = settled_shell(session, folder + u"\\Kestrum.exe");
+  if (shell == 0) return Reply::fail("install: Kestrum.exe started but does not stay running");
+  Reply r = Reply::ok(std::to_string(shell) + "\n");
   if (!left_out.empty()) r.error = "install: " + left_out + " not built yet; installed without";
   return r;
 }

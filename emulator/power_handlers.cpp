@@ -76,16 +76,25 @@ Reply power_button(DeviceSession& s, const Arguments&, const std::string&) {
   return Reply::ok();
 }
 
+// Suspending a suspended device and waking an awake one both succeed with a
+// note: the device ends up as asked either way.
 Reply suspend(DeviceSession& s, const Arguments&, const std::string&) {
-  s.on_device([&] { s.device().power().suspend(); });
-  return Reply::ok();
+  bool already = false;
+  s.on_device([&] {
+    already = s.device().power().suspended();
+    s.device().power().suspend();
+  });
+  Reply r = Reply::ok();
+  if (already) r.error = "suspend: the device was already suspended";
+  return r;
 }
 
 Reply wake(DeviceSession& s, const Arguments&, const std::string&) {
   bool resumed = false;
   s.on_device([&] { resumed = s.device().power().resume(); });
-  if (!resumed) return Reply::fail("wake: the device is not suspended");
-  return Reply::ok();
+  Reply r = Reply::ok();
+  if (!resumed) r.error = "wake: the device was already awake";
+  return r;
 }
 
 std::string path_name(power::ResetPath path) {

@@ -73,13 +73,20 @@ Reply run(DeviceSession& s, const Arguments& a, const std::string&) {
 Reply kill(DeviceSession& s, const Arguments& a, const std::string&) {
   const auto pid = parse_unsigned(a.at(0), UINT32_MAX);
   bool found = false;
+  std::string system;
   s.on_device([&] {
     auto p = s.device().kernel().find_process(static_cast<std::uint32_t>(*pid));
     if (!p || p->ended()) return;
     found = true;
+    if (p->system()) {
+      system = text::to_utf8(p->module_path());
+      return;
+    }
     s.device().kernel().terminate_process(*p, kKilledExitCode);
   });
   if (!found) return Reply::fail("kill: no process " + a.at(0) + " on the device");
+  if (!system.empty())
+    return Reply::fail("kill: " + a.at(0) + " is " + system + ", a process of the device itself; it cannot be killed");
   return Reply::ok();
 }
 

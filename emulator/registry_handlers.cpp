@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "device_session.h"
 #include "handler_table.h"
+#include "registry/key_path.h"
 
 namespace kp::emulator {
 
@@ -43,7 +44,16 @@ std::string data_text(const registry::Value& v) {
   return out;
 }
 
+// The root is the text before the first backslash: HKLM, HKEY_LOCAL_MACHINE...
+std::optional<Reply> unknown_root(const Arguments& a) {
+  if (registry::parse_key_path(text::from_utf8(a.at(1)))) return std::nullopt;
+  const std::string root = a.at(1).substr(0, a.at(1).find('\\'));
+  return Reply::fail("reg " + a.at(0) + ": '" + root +
+                     "' is no root key (HKLM, HKCU, HKCR, HKU or their HKEY_ names)");
+}
+
 Reply reg(DeviceSession& s, const Arguments& a, const std::string&) {
+  if (auto refused = unknown_root(a)) return *refused;
   const std::u16string key = text::from_utf8(a.at(1));
   auto& r = s.device().registry();
   if (a.at(0) == "set") {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "time_text.h"
+
 namespace kp::emulator {
 
 std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& error) {
@@ -21,6 +23,15 @@ std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& 
       return std::nullopt;
     }
     o.device.seed = *v;
+  }
+  if (auto time = a.value("--time")) {
+    // The device keeps UTC until a program sets its zone.
+    auto ticks = parse_iso_time(*time, 0);
+    if (!ticks) {
+      error = "--time needs a date and time like 2024-05-01T12:30:00Z, not '" + *time + "'";
+      return std::nullopt;
+    }
+    o.device.initial_wall_ticks = *ticks;
   }
   if (auto os = a.value("--os")) {
     auto v = *os == "4.10" || *os == "4.20" || *os == "4.21" || *os == "5.1" ? kernel::parse_os_version(*os)

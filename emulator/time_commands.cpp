@@ -24,12 +24,20 @@ void add_time_commands(CommandTable& t) {
       .synopsis = "advance DURATION",
       .summary = "Moves simulated time forward (devices started with --sim only).",
       .details = "DURATION is a number with a unit, or several: 500ms, 10s, 2m, 1h, 1h30m.\n"
-                 "Returns when the device is idle at the new time; every timer due on the way fires.\n",
-      .syntax = {.min_positional = 1, .max_positional = 1},
+                 "Returns when the device is idle at the new time; every timer due on the way fires.\n"
+                 "On a terminal a progress bar shows the device time reached and the rate. Ctrl-C,\n"
+                 "or `kdevice stop` from elsewhere, ends the advance at the next device second; the\n"
+                 "device answers other commands while it runs.\n",
+      .syntax = {.options = {{"--slice"}}, .min_positional = 1, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
-        if (!parse_duration(a.at(0))) return "advance: '" + a.at(0) + "' is not a duration like 500ms, 10s, 2m or 1h";
+        bool too_long = false;
+        if (!parse_duration(a.at(0), &too_long)) {
+          if (too_long) return "advance: " + a.at(0) + " is more than the device's clock can count (about 292 years)";
+          return "advance: '" + a.at(0) + "' is not a duration like 500ms, 10s, 2m or 1h";
+        }
         return std::nullopt;
       },
+      .local = run_advance,
   });
 }
 

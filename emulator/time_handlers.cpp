@@ -1,4 +1,7 @@
 // time, time set, advance.
+#include <chrono>
+#include <limits>
+
 #include "device_session.h"
 #include "handler_table.h"
 #include "time_text.h"
@@ -29,11 +32,47 @@ Reply show_or_set_time(DeviceSession& s, const Arguments& a, const std::string&)
   return Reply::ok();
 }
 
+// One slice ends after this much host time, so that other commands, the
+// client's progress bar and an interruption get their turn.
+constexpr auto kSliceBudget = std::chrono::milliseconds(150);
+
+// Moves time on a device second at a time, up to `span`; with `budget`, only
+// as long as that much host time allows. A stop ends it at the next second.
+std::int64_t advance_by_seconds(DeviceSession& s, std::int64_t span,
+                                std::optional<std::chrono::steady_clock::duration> budget) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const auto started = std::chrono::steady_clock::now();
+  std::int64_t done = 0;
+  while (done < span && !s.stopping()) {
+    const std::int64_t step = std::min(kSecond, span - done);
+    s.device().advance(std::chrono::nanoseconds(step));
+    done += step;
+    if (budget && std::chrono::steady_clock::now() - started >= *budget) break;
+  }
+  return done;
+}
+
 Reply advance(DeviceSession& s, const Arguments& a, const std::string&) {
   if (!s.simulated()) return Reply::fail("advance: the device runs in live time; start it with --sim");
-  const auto d = parse_duration(a.at(0));
-  s.device().advance(*d);
-  return Reply::ok();
+  // A slice is what the client asks for, one after the other: as much of the
+  // span as a fraction of a second of host time allows.
+  const bool slice = a.flag("--slice");
+  const std::int64_t span = parse_duration(a.at(0))->count();
+  kernel::Kernel& k = s.device().kernel();
+  std::int64_t now = 0;
+  s.on_device([&] { now = k.now_ns(); });
+  if (span > std::numeric_limits<std::int64_t>::max() - now)
+    return Reply::fail("advance: the device's clock cannot count that far");
+  if (s.stopping()) return Reply::fail("the device is stopping");
+  const std::int64_t done = advance_by_seconds(s, span, slice ? std::optional(kSliceBudget) : std::nullopt);
+  if (!slice) return done == span ? Reply::ok() : Reply::fail("advance: the device is stopping");
+  std::uint64_t wall = 0;
+  std::int32_t offset = 0;
+  s.on_device([&] {
+    wall = k.wall_ticks();
+    offset = k.utc_offset_minutes();
+  });
+  return Reply::ok(std::to_string(done) + " " + format_iso_time(wall, offset, true) + "\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // windows, controls, close.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "base/text.h"
 #include "ce/basic_controls.h"
@@ -119,13 +121,21 @@ Reply controls(DeviceSession& s, const Arguments& a, const std::string&) {
 
 Reply close(DeviceSession& s, const Arguments& a, const std::string&) {
   bool found = false, posted = false;
+  HWND w = nullptr;
   s.on_device([&] {
-    HWND w = find_titled(s, a.at(0));
+    w = find_titled(s, a.at(0));
     found = w != nullptr;
     if (w) posted = s.device().user().post(w, WM_CLOSE, 0, 0);
   });
   if (!found) return Reply::fail("close: no window titled '" + a.at(0) + "'");
   if (!posted) return Reply::fail("close: the window '" + a.at(0) + "' took no message");
+  // A live device takes a moment to handle the message.
+  bool stays = true;
+  for (int tries = 0; stays && tries < (s.simulated() ? 1 : 40); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s.on_device([&] { stays = s.device().user().info(w).has_value(); });
+  }
+  if (stays) return Reply::fail("close: the window '" + a.at(0) + "' did not close");
   return Reply::ok();
 }
 

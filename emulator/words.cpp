@@ -29,7 +29,8 @@ std::optional<int> parse_int(std::string_view text) {
   return negative ? -static_cast<int>(*v) : static_cast<int>(*v);
 }
 
-std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text) {
+std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text, bool* too_long) {
+  if (too_long) *too_long = false;
   if (text.empty()) return std::nullopt;
   struct Unit {
     std::string_view name;
@@ -44,7 +45,10 @@ std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text) {
     std::int64_t n = 0;
     const std::size_t start = i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
+      if (n > (std::numeric_limits<std::int64_t>::max() - 9) / 10) {
+        if (too_long) *too_long = true;
+        return std::nullopt;
+      }
       n = n * 10 + (text[i++] - '0');
     }
     if (i == start) return std::nullopt;
@@ -56,7 +60,10 @@ std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text) {
       }
     if (!unit) return std::nullopt;
     i += unit->name.size();
-    if (n > (std::numeric_limits<std::int64_t>::max() - total) / unit->ns) return std::nullopt;
+    if (n > (std::numeric_limits<std::int64_t>::max() - total) / unit->ns) {
+      if (too_long) *too_long = true;
+      return std::nullopt;
+    }
     total += n * unit->ns;
   }
   return std::chrono::nanoseconds(total);

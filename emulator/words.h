@@ -15,7 +15,8 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t
 std::optional<int> parse_int(std::string_view text);
 
 // "500ms", "10s", "2m", "1h" and sums of them ("1h30m"); ns and us too.
-std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text);
+// `too_long`, when given, tells a duration too long to count from a malformed one.
+std::optional<std::chrono::nanoseconds> parse_duration(std::string_view text, bool* too_long = nullptr);
 
 // A battery charge: 0..100, or "unknown" (valid, without a value).
 struct Percent {

@@ -135,8 +135,8 @@ void ChromePainter::paint(const ViewerLayout& layout, const ChromeState& state, 
   cairo_fill(cr);
   if (!state.has_screen) label(cr, screen, "no screen", kDimLabel, 10 * s);
 
-  const Control apps[] = {Control::App1, Control::App2, Control::App3, Control::App4};
-  for (int i = 0; i < 4; ++i) {
+  const Control apps[] = {Control::App1, Control::App2, Control::App3, Control::App4, Control::App5, Control::App6};
+  for (int i = 0; i < 6; ++i) {
     const Rect r = layout.rect_of(apps[i]);
     button(cr, r, s, state.pressed == apps[i], true);
     label(cr, r, std::to_string(i + 1), state.has_input ? kLabel : kDimLabel, 10 * s);

@@ -18,6 +18,8 @@ std::optional<std::uint8_t> key_of_control(Control c) {
     case Control::App2: return vk::kApp1 + 1;
     case Control::App3: return vk::kApp1 + 2;
     case Control::App4: return vk::kApp1 + 3;
+    case Control::App5: return vk::kApp1 + 4;
+    case Control::App6: return vk::kApp1 + 5;
     case Control::Up: return vk::kUp;
     case Control::Down: return vk::kDown;
     case Control::Left: return vk::kLeft;
@@ -80,7 +82,8 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, FrameSource* 
     v->shown_generation_ = v->frame_.generation;
     if (v->frame_.width > 0 && v->frame_.height > 0) v->layout_ = ViewerLayout(v->frame_.width, v->frame_.height);
   }
-  const int scale = std::max(1, options.scale);
+  v->fit_display_ = options.fit_display;
+  const int scale = v->display_scale(std::max(1, options.scale));
   v->window_w_ = v->layout_.width() * scale;
   v->window_h_ = v->layout_.height() * scale;
   v->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, v->window_w_,
@@ -101,6 +104,15 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, FrameSource* 
   v->refresh_status();
   v->draw();
   return v;
+}
+
+// The whole device stays on the display the window opens on.
+int Viewer::display_scale(int wanted) const {
+  SDL_Rect usable{};
+  if (!fit_display_) return wanted;
+  if (SDL_GetDisplayUsableBounds(window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0, &usable) != 0)
+    return wanted;
+  return layout_.opening_scale(usable.w, usable.h, wanted);
 }
 
 Viewer::~Viewer() {
@@ -212,7 +224,7 @@ void Viewer::on_button(Control c, bool down) {
     case Control::BatteryUp: {
       const int now = st.battery_percent.value_or(50);
       const int step = c == Control::BatteryUp ? 10 : -10;
-      controls_->set_battery(std::clamp((now + step) / 10 * 10, 0, 100));
+      controls_->set_battery(std::clamp(now + step, 0, 100));
       break;
     }
     case Control::Card: controls_->set_card(!st.card_inserted); break;
@@ -230,9 +242,11 @@ void Viewer::refresh_frame() {
   dirty_ = true;
   if (frame_.width > 0 && frame_.height > 0 &&
       (frame_.width != layout_.screen_width() || frame_.height != layout_.screen_height())) {
-    // The device turned: keep the scale, let the window follow the shape.
-    const int scale = layout_.scale();
+    // The device turned: keep the scale where the display allows it, let the
+    // window follow the shape.
+    const int wanted = layout_.scale();
     layout_ = ViewerLayout(frame_.width, frame_.height);
+    const int scale = display_scale(wanted);
     SDL_SetWindowMinimumSize(window_, layout_.width(), layout_.height());
     SDL_SetWindowSize(window_, layout_.width() * scale, layout_.height() * scale);
     SDL_GetWindowSize(window_, &window_w_, &window_h_);

@@ -25,6 +25,8 @@ namespace kp::emulator {
 struct ViewerOptions {
   std::string title;
   int scale = 2;
+  // Smaller when the display cannot hold the whole device at `scale`.
+  bool fit_display = true;
 };
 
 class Viewer {
@@ -51,6 +53,9 @@ class Viewer {
   std::uint64_t draws() const { return draws_; }
 
  private:
+  int display_scale(int wanted) const;
+
+  bool fit_display_ = true;
   Viewer(FrameSource* frames, InputSink* input, ControlsSink* controls);
   void handle(const SDL_Event& e);
   void on_button(Control c, bool down);

@@ -10,7 +10,7 @@ constexpr int kMargin = 20;
 constexpr int kTop = 40;         // room for the power button above the screen
 constexpr int kRowGap = 14;
 constexpr int kRowHeight = 60;
-constexpr int kAppSize = 30;
+constexpr int kAppSize = 28;
 constexpr int kPadSize = 56;
 constexpr int kPanelGap = 16;
 constexpr int kPanelWidth = 132;
@@ -24,8 +24,9 @@ ViewerLayout::ViewerLayout(int screen_width, int screen_height)
   const int row_y = kTop + screen_h_ + kRowGap;
   body_ = {0, 0, screen_w_ + 2 * kMargin, row_y + kRowHeight + 16};
   const int row_mid = row_y + kRowHeight / 2;
-  const double at[4] = {0.1, 0.28, 0.72, 0.9};
-  for (int i = 0; i < 4; ++i) {
+  // Six application buttons, three each side of the d-pad.
+  const double at[6] = {0.07, 0.195, 0.32, 0.68, 0.805, 0.93};
+  for (int i = 0; i < 6; ++i) {
     const int cx = kMargin + static_cast<int>(at[i] * screen_w_);
     apps_[i] = {cx - kAppSize / 2, row_mid - kAppSize / 2, kAppSize, kAppSize};
   }
@@ -58,13 +59,19 @@ void ViewerLayout::fit(int window_width, int window_height) {
   origin_y_ = std::max(0, (window_height - height_ * scale_) / 2);
 }
 
+int ViewerLayout::opening_scale(int display_width, int display_height, int wanted) const {
+  const int fits = std::min(display_width / width_, display_height / height_);
+  return std::max(1, std::min(wanted, fits));
+}
+
 Rect ViewerLayout::place(const Rect& r) const {
   return {origin_x_ + r.x * scale_, origin_y_ + r.y * scale_, r.w * scale_, r.h * scale_};
 }
 
 const std::vector<Control>& ViewerLayout::buttons() {
   static const std::vector<Control> all = {Control::App1,        Control::App2,      Control::App3,
-                                           Control::App4,        Control::Power,     Control::Ac,
+                                           Control::App4,        Control::App5,      Control::App6,
+                                           Control::Power,       Control::Ac,
                                            Control::BatteryDown, Control::BatteryUp, Control::Card,
                                            Control::SoftReset,   Control::HardReset};
   return all;
@@ -77,6 +84,8 @@ Rect ViewerLayout::unit_rect(Control c) const {
     case Control::App2: return apps_[1];
     case Control::App3: return apps_[2];
     case Control::App4: return apps_[3];
+    case Control::App5: return apps_[4];
+    case Control::App6: return apps_[5];
     case Control::Up:
     case Control::Down:
     case Control::Left:

@@ -11,7 +11,7 @@ namespace kp::emulator {
 enum class Control {
   None,
   Screen,
-  App1, App2, App3, App4,
+  App1, App2, App3, App4, App5, App6,
   Up, Down, Left, Right, Action,
   Power,
   Ac, BatteryDown, BatteryUp, Card, SoftReset, HardReset,
@@ -34,6 +34,9 @@ class ViewerLayout {
   int height() const { return height_; }
 
   void fit(int window_width, int window_height);
+  // The scale a new window opens at: `wanted`, or the largest below it at
+  // which the whole device fits a display of that size (at least 1).
+  int opening_scale(int display_width, int display_height, int wanted) const;
   int scale() const { return scale_; }
 
   // In window pixels at the current scale.
@@ -61,7 +64,7 @@ class ViewerLayout {
   int scale_ = 1;
   int origin_x_ = 0, origin_y_ = 0;
   Rect body_, screen_, dpad_, power_;
-  Rect apps_[4];
+  Rect apps_[6];
   Rect panel_[6];  // Ac, BatteryDown, BatteryUp, Card, SoftReset, HardReset
 };
 

@@ -1,9 +1,11 @@
 #include "device/device.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 
 #include "base/text.h"
+#include "device/image_clock.h"
 #include "net/settings_file.h"
 #include "rom/rom_catalog.h"
 
@@ -15,7 +17,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   ks.mode = options_.mode;
   ks.seed = options_.seed;
   ks.version = options_.version;
-  ks.initial_wall_ticks = options_.initial_wall_ticks;
+  ks.initial_wall_ticks = ImageClock(options_.image).start_ticks(options_.mode, options_.initial_wall_ticks);
   ks.module_cache = options_.image / ".modules";
   kernel_ = std::make_unique<kernel::Kernel>(std::move(ks));
   kernel_->set_owner(this);
@@ -77,11 +79,16 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
     }
   });
   user_->set_power_key_handler([this] { power_->power_button(); });
+  user_->set_sleep([this] { return power_->suspended(); },
+                   [this] {
+                     if (!kernel::current_thread()) power_->resume();
+                   });
 }
 
 Device::~Device() {
   system_->stop();
   kernel_->terminate_all();
+  save_clock();
   card_autorun_.reset();
   power_.reset();
   shell_.reset();
@@ -97,6 +104,21 @@ Device::~Device() {
   storage_.reset();
 }
 
+namespace {
+// A seeded run must give the same identity every time (splitmix64's finaliser).
+std::uint32_t identity_of_seed(std::uint64_t seed) {
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+}  // namespace
+
+void Device::save_clock() {
+  if (!ImageClock(options_.image).save(kernel_->wall_ticks()))
+    std::fprintf(stderr, "device: the clock could not be kept in %s\n", options_.image.c_str());
+}
+
 void Device::load_identity() {
   const auto file = options_.image / "device-id";
   std::string id;
@@ -104,7 +126,8 @@ void Device::load_identity() {
   if (id.empty()) {
     std::random_device rd;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "KD%08X", static_cast<unsigned>(rd()));
+    const std::uint32_t n = options_.seed != 0 ? identity_of_seed(options_.seed) : static_cast<std::uint32_t>(rd());
+    std::snprintf(buf, sizeof buf, "KD%08X", static_cast<unsigned>(n));
     id = buf;
     std::ofstream(file) << id << "\n";
   }

@@ -28,7 +28,7 @@ struct DeviceOptions {
   kernel::TimeMode mode = kernel::TimeMode::Simulated;
   std::uint64_t seed = 0;
   kernel::OsVersion version;
-  std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
+  std::uint64_t initial_wall_ticks = 0;  // 0: the image's own clock (image_clock.h)
   power::PowerSettings power;            // the ROM's date a hard reset sets
   // The device's own power program and applet (\Windows\Power.exe,
   // PowerCPL.cpl), which some devices of the family carry.
@@ -63,7 +63,8 @@ class Device {
   // Where the image keeps the device's host name and address.
   std::filesystem::path network_settings_file() const { return options_.image / "network.txt"; }
 
-  // A stable identity of this device, kept in the image across resets.
+  // A stable identity of this device, kept in the image across resets; a
+  // fresh image with a seed gets one derived from the seed.
   const std::u16string& device_id() const { return device_id_; }
 
   // Acting on the device from outside (tests, the emulator's control socket).
@@ -84,6 +85,7 @@ class Device {
 
  private:
   void load_identity();
+  void save_clock();
   void publish_identity();
 
   DeviceOptions options_;

@@ -194,7 +194,9 @@ Kernel::StartResult Kernel::start_system_process(std::u16string module_path, Rom
   Module m;
   m.name = file_name_of(module_path);
   m.rom_entry = std::move(entry);
-  return launch(modules_.add_builtin(std::move(m)), std::move(module_path), {}, command_line);
+  auto r = launch(modules_.add_builtin(std::move(m)), std::move(module_path), {}, command_line);
+  if (r.process) r.process->system_ = true;
+  return r;
 }
 
 Kernel::StartResult Kernel::launch(std::shared_ptr<Module> module, std::u16string device_path,

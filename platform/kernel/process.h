@@ -31,6 +31,9 @@ class Process : public KernelObject, public Waitable {
   void set_module(std::shared_ptr<Module> m) { module_ = std::move(m); }
 
   bool ended() const { return ended_; }
+  // One of the device's own processes, run from a built-in entry point
+  // rather than a file (gwes.exe).
+  bool system() const { return system_; }
   bool ending() const { return ending_; }
   std::uint32_t exit_code() const { return exit_code_; }
 
@@ -58,6 +61,7 @@ class Process : public KernelObject, public Waitable {
   std::uint32_t id_;
   std::u16string module_path_;
   std::u16string command_line_;
+  bool system_ = false;
   std::shared_ptr<Module> module_;
   std::vector<std::shared_ptr<Thread>> threads_;
   bool ending_ = false;

@@ -63,10 +63,12 @@ std::optional<double> Battery::charge() const {
   return static_cast<double>(*c) / kMicro;
 }
 
+// Rounded up: the level set is the level read until a whole percent has
+// drained, rather than one less the moment the clock moves.
 std::optional<int> Battery::percent() const {
   auto c = charge_micro();
   if (!c || !present_) return std::nullopt;
-  return static_cast<int>(*c / kMicro);
+  return static_cast<int>((*c + kMicro - 1) / kMicro);
 }
 
 bool Battery::set_percent(std::optional<int> percent) {

@@ -25,13 +25,16 @@ BootReport BootSequence::run(const BootPrograms& programs) {
   report.from_rom = before == 0;
   if (registry_) registry_->set_dword(kBootCountKey, kBootCountValue, report.boot_count);
 
-  launch(report, u"shell", programs.shell, {});
+  if (shell_ready_) shell_ready_->clear();
+  auto shell = launch(report, u"shell", programs.shell, {});
+  if (shell && shell_ready_) shell_ready_->wait_for(shell->kernel(), *shell);
   run_startup_folder(report);
   if (report.from_rom) run_startup_list(report);
   return report;
 }
 
-void BootSequence::launch(BootReport& report, std::u16string from, std::u16string target, std::u16string arguments) {
+std::shared_ptr<kernel::Process> BootSequence::launch(BootReport& report, std::u16string from, std::u16string target,
+                                                      std::u16string arguments) {
   auto l = launcher_.open(target, arguments);
   BootReport::Started s{std::move(from), std::move(target), std::move(arguments), 0, l.error};
   if (l.process) {
@@ -41,6 +44,7 @@ void BootSequence::launch(BootReport& report, std::u16string from, std::u16strin
                  text::to_utf8(s.from).c_str(), static_cast<unsigned>(l.error));
   }
   report.started.push_back(std::move(s));
+  return l.process;
 }
 
 void BootSequence::run_startup_folder(BootReport& report) {

@@ -1,5 +1,6 @@
 // One boot of the device: BootCount goes up by one in HKLM\Comm, the
-// standard shell starts, then each file of \Windows\StartUp (a shortcut's
+// standard shell starts and, once it says its windows exist (or it ends),
+// each file of \Windows\StartUp (a shortcut's
 // target, or the file itself) in name order; when the registry was fresh
 // from the ROM (a hard reset or a new image: BootCount read 0) the lines of
 // the storage card's start-up list follow, in order. Programs are started
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "ce/types.h"
+#include "kernel/process.h"
 #include "power/boot_programs.h"
+#include "power/shell_ready.h"
 
 namespace kp::registry {
 class Registry;
@@ -44,19 +47,23 @@ class BootSequence {
  public:
   static constexpr std::u16string_view kStartUpFolder = u"\\Windows\\StartUp";
 
-  BootSequence(pocketpc::ShellExecutor& launcher, storage::Storage* storage, registry::Registry* registry)
-      : launcher_(launcher), storage_(storage), registry_(registry) {}
+  // Without `shell_ready` nothing waits for the shell.
+  BootSequence(pocketpc::ShellExecutor& launcher, storage::Storage* storage, registry::Registry* registry,
+               ShellReady* shell_ready = nullptr)
+      : launcher_(launcher), storage_(storage), registry_(registry), shell_ready_(shell_ready) {}
 
   BootReport run(const BootPrograms& programs);
 
  private:
-  void launch(BootReport& report, std::u16string from, std::u16string target, std::u16string arguments);
+  std::shared_ptr<kernel::Process> launch(BootReport& report, std::u16string from, std::u16string target,
+                                          std::u16string arguments);
   void run_startup_folder(BootReport& report);
   void run_startup_list(BootReport& report);
 
   pocketpc::ShellExecutor& launcher_;
   storage::Storage* storage_;
   registry::Registry* registry_;
+  ShellReady* shell_ready_;
 };
 
 }  // namespace kp::power

@@ -31,7 +31,7 @@ void PowerManager::boot() {
 }
 
 void PowerManager::run_boot() {
-  last_boot_ = BootSequence(launcher_, storage_, registry_).run(programs_);
+  last_boot_ = BootSequence(launcher_, storage_, registry_, &shell_ready_).run(programs_);
   ++boots_;
 }
 

@@ -26,6 +26,7 @@
 #include "kernel/kernel.h"
 #include "power/boot_programs.h"
 #include "power/boot_sequence.h"
+#include "power/shell_ready.h"
 
 namespace kp::registry {
 class Registry;
@@ -93,6 +94,8 @@ class PowerManager {
   // a reset's ROM restore and boot; true for a hard reset.
   void add_reset_hook(std::function<void(bool hard)> hook) { reset_hooks_.push_back(std::move(hook)); }
   const BootReport& last_boot() const { return last_boot_; }
+  // What the standard shell signals once its windows exist.
+  ShellReady& shell_ready() { return shell_ready_; }
   std::uint32_t boots() const { return boots_; }
 
   // --- Suspend and resume ---
@@ -127,6 +130,7 @@ class PowerManager {
   bool refuse_next_reset_ = false;
   std::vector<ResetRequest> reset_requests_;
   BootReport last_boot_;
+  ShellReady shell_ready_;
   std::uint32_t boots_ = 0;
   std::vector<std::function<void(bool)>> reset_hooks_;
   std::vector<std::function<void(bool)>> suspend_hooks_;

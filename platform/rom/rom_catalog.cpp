@@ -168,6 +168,9 @@ DWORD install_rom(storage::Storage& storage) {
 
 DWORD attach_rom(kernel::Kernel& kernel, storage::Storage& storage) {
   register_rom(kernel);
+  std::vector<std::u16string_view> files;
+  for (const RomFile& f : kFiles) files.push_back(f.path);
+  storage.files().set_rom_files(files);
   storage.add_reset_hook([&storage] { install_rom(storage); });
   return rom_installed(storage) ? 0 : install_rom(storage);
 }

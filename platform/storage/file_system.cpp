@@ -79,6 +79,21 @@ bool FileSystem::open_busy(const std::u16string& device_path, bool tree, bool wr
   return false;
 }
 
+void FileSystem::set_rom_files(const std::vector<std::u16string_view>& device_paths) {
+  rom_files_.clear();
+  for (auto p : device_paths) rom_files_.insert(text::folded(p));
+}
+
+bool FileSystem::rom_bound(std::u16string_view device_path, bool tree) const {
+  if (rom_files_.empty()) return false;
+  const auto key = text::folded(device_path);
+  if (rom_files_.count(key)) return true;
+  if (!tree) return false;
+  for (auto it = rom_files_.upper_bound(key); it != rom_files_.end() && it->compare(0, key.size(), key) == 0; ++it)
+    if (starts_with_folder(*it, key)) return true;
+  return false;
+}
+
 std::uint64_t FileSystem::now_ticks() const { return kernel_.wall_ticks(); }
 
 // Host modification times carry device time. The nanoseconds below the
@@ -197,6 +212,7 @@ DWORD FileSystem::set_attributes(std::u16string_view path, DWORD attributes) {
   if (DWORD e = locate(path, loc)) return e;
   if (loc.mount_point || loc.is_volume_root()) return ERROR_ACCESS_DENIED;
   if (!loc.node || (loc.trailing_separator && !loc.node->directory)) return ERROR_FILE_NOT_FOUND;
+  if (rom_bound(loc.device_path(), false)) return ERROR_ACCESS_DENIED;
   loc.node->attributes = attributes & kSettableAttributes;
   loc.node->has_metadata = true;
   metadata_changed_();
@@ -262,6 +278,7 @@ DWORD FileSystem::delete_file(std::u16string_view path) {
   if (loc.node->directory || loc.trailing_separator) return ERROR_ACCESS_DENIED;
   if (loc.node->attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   const auto device_path = loc.device_path();
+  if (rom_bound(device_path, false)) return ERROR_ACCESS_DENIED;
   if (module_busy(device_path, false) || open_busy(device_path, false)) return ERROR_SHARING_VIOLATION;
   const auto host = loc.host_path();
   if (::unlink(host.c_str()) != 0) return error_from_errno(errno);
@@ -293,6 +310,7 @@ DWORD FileSystem::move(std::u16string_view from, std::u16string_view to) {
   if (dst.node == src.node && src.node->name == new_name) return ERROR_SUCCESS;
 
   const auto old_path = src.device_path();
+  if (rom_bound(old_path, folder)) return ERROR_ACCESS_DENIED;
   if (module_busy(old_path, folder) || open_busy(old_path, folder)) return ERROR_SHARING_VIOLATION;
   const auto src_host = src.host_path();
   const auto dst_host = dst.volume->host_path(*dst.folder) / text::to_utf8(new_name);
@@ -370,6 +388,7 @@ DWORD FileSystem::copy(std::u16string_view from, std::u16string_view to, bool fa
   }
   const auto src_path = src.device_path();
   const auto dst_path = dst.device_path();
+  if (rom_bound(dst_path, false)) return ERROR_ACCESS_DENIED;
   if (module_busy(src_path, false) || module_busy(dst_path, false) || open_busy(dst_path, false))
     return ERROR_SHARING_VIOLATION;
 
@@ -416,6 +435,7 @@ DWORD FileSystem::open(std::u16string_view path, OpenFile::Mode mode, Dispositio
     if (disposition == Disposition::CreateNew) return ERROR_FILE_EXISTS;
     truncate = disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
     if ((mode.write || truncate) && (loc.node->attributes & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
+    if ((mode.write || truncate) && rom_bound(device_path, false)) return ERROR_ACCESS_DENIED;
     // A running program's file is never changed under it.
     if ((mode.write || truncate) && module_busy(device_path, false)) return ERROR_SHARING_VIOLATION;
     if (truncate) flags |= O_TRUNC;

@@ -57,6 +57,14 @@ class FileSystem {
   // Deletes a file or a folder with everything in it, whatever the attributes.
   DWORD remove_tree(std::u16string_view path);
 
+  // --- The ROM ---
+  // No program deletes, renames, overwrites or changes the attributes of
+  // its files. The host side (the ROM's install, tests) may; the emulator
+  // asks in_rom first and refuses as the device would.
+  void set_rom_files(const std::vector<std::u16string_view>& device_paths);
+  // A ROM file, or with `tree` a folder that holds one.
+  bool in_rom(std::u16string_view device_path, bool tree) const { return rom_bound(device_path, tree); }
+
   // --- Changes made from the host side ---
   // Brings one host entry of `folder` into the index, raising what changed.
   void reconcile_entry(Volume& volume, FileNode& folder, const std::string& host_name);
@@ -75,6 +83,7 @@ class FileSystem {
   DWORD locate(std::u16string_view text, Location& out, std::u16string* written_leaf = nullptr);
   bool module_busy(const std::u16string& device_path, bool tree) const;
   bool open_busy(const std::u16string& device_path, bool tree, bool writers_only = false) const;
+  bool rom_bound(std::u16string_view device_path, bool tree) const;
   std::int64_t stamp_ns();
   std::uint64_t now_ticks() const;
   static DWORD attributes_of(const FileNode& node, bool card_root);
@@ -97,6 +106,7 @@ class FileSystem {
   std::set<OpenFile*> files_;
   std::uint64_t temp_serial_ = 0;
   std::uint64_t stamp_serial_ = 0;
+  std::set<std::u16string> rom_files_;  // folded device paths
 };
 
 }  // namespace kp::storage

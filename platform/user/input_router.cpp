@@ -65,6 +65,7 @@ void InputRouter::button(UINT msg, POINT p) {
 }
 
 void InputRouter::tap_down(POINT p) {
+  if (asleep()) return;
   down_[VK_LBUTTON] = true;
   pressed_[VK_LBUTTON] = true;
   button(WM_LBUTTONDOWN, p);
@@ -72,10 +73,13 @@ void InputRouter::tap_down(POINT p) {
 
 void InputRouter::tap_up(POINT p) {
   down_[VK_LBUTTON] = false;
+  if (asleep()) return;
   button(WM_LBUTTONUP, p);
 }
 
-void InputRouter::stylus_move(POINT p) { button(WM_MOUSEMOVE, p); }
+void InputRouter::stylus_move(POINT p) {
+  if (!asleep()) button(WM_MOUSEMOVE, p);
+}
 
 void InputRouter::mouse(DWORD flags, DWORD dx, DWORD dy) {
   POINT p = cursor_;
@@ -103,6 +107,13 @@ void InputRouter::key(UINT vk, bool down) {
     // The power button belongs to the power module, never to a window.
     if (down && power_) power_();
     return;
+  }
+  if (asleep()) {
+    // Only the application buttons wake the handheld; their press then
+    // counts. Anything else is lost, as on the switched-off device.
+    if (!down || !is_application_key(vk) || !wake_) return;
+    wake_();
+    if (asleep()) return;
   }
   wm_.reap_finished_threads();
   const bool was_down = down_[vk];
@@ -145,6 +156,7 @@ void InputRouter::key(UINT vk, bool down) {
 }
 
 void InputRouter::type_text(std::u16string_view text) {
+  if (asleep()) return;
   wm_.reap_finished_threads();
   for (char16_t c : text) {
     Window* target = wm_.table().get(wm_.focus().keyboard_target());

@@ -27,6 +27,14 @@ class InputRouter {
   // mouse_event: absolute coordinates run from 0 to 65535 across the screen.
   void mouse(DWORD flags, DWORD dx, DWORD dy);
   void set_power_handler(std::function<void()> handler) { power_ = std::move(handler); }
+  // While `asleep` answers true the screen and the keys are dead, as on a
+  // switched-off handheld: taps and text are dropped, and an application
+  // button calls `wake` before it does its work.
+  void set_sleep(std::function<bool()> asleep, std::function<void()> wake) {
+    asleep_ = std::move(asleep);
+    wake_ = std::move(wake);
+  }
+  bool asleep() const { return asleep_ && asleep_(); }
 
   POINT cursor() const { return cursor_; }
   void set_cursor(POINT p) { cursor_ = p; }
@@ -63,6 +71,8 @@ class InputRouter {
     POINT at{};
   } last_click_;
   std::function<void()> power_;
+  std::function<bool()> asleep_;
+  std::function<void()> wake_;
 };
 
 }  // namespace kp::user

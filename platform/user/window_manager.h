@@ -66,6 +66,11 @@ class WindowManager {
   // The power button goes here instead of to any window. The handler runs
   // on whoever pressed it: a device thread (keybd_event) or the outside.
   void set_power_key_handler(std::function<void()> handler) { input_.set_power_handler(std::move(handler)); }
+  void set_sleep(std::function<bool()> asleep, std::function<void()> wake) {
+    input_.set_sleep(std::move(asleep), std::move(wake));
+  }
+  // A switched-off device: the screen ignores the stylus.
+  bool input_asleep() const { return input_.asleep(); }
 
   // --- Input from outside ---
   void tap_down(int x, int y) { input_.tap_down({x, y}); }

@@ -7,6 +7,7 @@
 #include "ce/aygshell.h"
 #include "pocketpc/notification_html.h"
 #include "support/device_fixture.h"
+#include "power/shell_ready.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void BM_SoftReset(benchmark::State& state) {
   Bench b;
   b.SetUp();
   b.add_program(u"idle", [](const std::u16string&) {
+    kp::power::announce_shell_ready();
     Sleep(INFINITE);
     return 0;
   });

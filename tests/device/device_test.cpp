@@ -6,6 +6,8 @@
 #include "ce/kernel.h"
 #include "ce/registry.h"
 #include "ce/storage.h"
+#include "device/image_clock.h"
+#include "kernel/time_convert.h"
 #include "support/device_fixture.h"
 
 using namespace std::chrono_literals;
@@ -103,6 +105,62 @@ TEST_F(DeviceTest, IdentityIsStableAcrossRestartsAndHardResets) {
   make_device();
   EXPECT_EQ(device().device_id(), id);
   EXPECT_EQ(read_id(), id);
+}
+
+// A fresh image made with a seed gets an identity derived from the seed, so
+// that a seeded run replays with the same identity in its logs.
+TEST_F(DeviceTest, AFreshImageWithASeedGetsAnIdentityDerivedFromIt) {
+  auto fresh_id = [&](const std::string& name, std::uint64_t s) {
+    auto o = options();
+    o.image = dir_.path() / name;
+    o.seed = s;
+    make_device(o);
+    return device().device_id();
+  };
+  const auto a = fresh_id("a", 42), b = fresh_id("b", 42), c = fresh_id("c", 43);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(fresh_id("c", 42), c) << "an image keeps the identity it was made with";
+  EXPECT_NE(fresh_id("d", 0), fresh_id("e", 0)) << "without a seed every image is another device";
+}
+
+// The clock belongs to the image: a fresh simulated image starts at a fixed
+// date, a stopped device's clock goes on from where it stopped (a program's
+// change included), and a start with a time given starts there.
+TEST_F(DeviceTest, TheClockIsTheImagesOwn) {
+  auto wall = [&] {
+    std::uint64_t t = 0;
+    outside([&] { t = kernel().wall_ticks(); });
+    return t;
+  };
+  auto o = options();
+  o.image = dir_.path() / "clock";
+  make_device(o);
+  EXPECT_EQ(wall(), kp::ImageClock::kFreshImageTicks);
+  advance(1h);
+  outside([&] { kernel().set_wall_ticks(kernel().wall_ticks() + 60 * kp::kernel::kTicksPerSecond); });
+  const auto stopped_at = wall();
+  make_device(o);
+  EXPECT_EQ(wall(), stopped_at);
+
+  o.initial_wall_ticks = 133'000'000'000'000'000ull;
+  make_device(o);
+  EXPECT_EQ(wall(), o.initial_wall_ticks);
+
+  // A live device's clock went on while it was stopped, as a real one does.
+  o.initial_wall_ticks = 0;
+  o.mode = kp::kernel::TimeMode::Live;
+  device_.reset();
+  ASSERT_TRUE(kp::ImageClock(o.image).save(kp::ImageClock::kFreshImageTicks));
+  make_device(o);
+  const auto live = static_cast<std::int64_t>(wall() - kp::ImageClock::kFreshImageTicks);
+  EXPECT_GE(live, 0);
+  EXPECT_LT(live, 60 * kp::kernel::kTicksPerSecond);
+  device_.reset();
+  std::filesystem::remove(o.image / "clock");
+  make_device(o);
+  EXPECT_LT(std::abs(static_cast<std::int64_t>(wall() - kp::ImageClock::host_ticks())), 60 * kp::kernel::kTicksPerSecond)
+      << "a fresh live image starts at the host's time";
 }
 
 }  // namespace

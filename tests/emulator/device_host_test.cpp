@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "base/text.h"
 #include "command_table.h"
@@ -184,7 +185,7 @@ TEST_F(HostFixture, RegistryValuesAreReadAndWrittenByPath) {
       {{"reg", "get", "HKCU\\Software"}, 0, "Kv\\\nMicrosoft\\\n"},  // the ROM has Microsoft
       {{"reg", "get", "HKCU\\Software\\Kv", "Missing"}, 1, "reg get: no value 'Missing'"},
       {{"reg", "get", "HKCU\\Nothing"}, 1, "reg get: no key HKCU\\Nothing"},
-      {{"reg", "get", "NOWHERE\\x"}, 1, "reg get: no key"},
+      {{"reg", "get", "NOWHERE\\x"}, 1, "reg get: 'NOWHERE' is no root key"},
       {{"reg", "set", "HKCU\\Software\\Kv", "Count", "dword", "4294967296"}, 1, "reg set: not a 32-bit number"},
       {{"reg", "set", "HKCU\\Software\\Kv", "Count", "binary", "00"}, 2, "reg set: the type is dword or sz"},
       {{"reg", "put", "HKCU\\Software\\Kv"}, 2, "reg takes"},
@@ -344,9 +345,9 @@ TEST_F(HostFixture, ViewerControlsReachTheBattery) {
   controls.set_ac(AcLine::Online);
   controls.set_battery(30);
   EXPECT_EQ(ask({"battery"}).out, "percent 30\nflag charging\nac on\n");
-  for (Control c : ViewerLayout::buttons())
-    EXPECT_EQ(controls.has(c), c != Control::App1 && c != Control::App2 && c != Control::App3 && c != Control::App4)
-        << static_cast<int>(c);
+  const std::set<Control> keys = {Control::App1, Control::App2, Control::App3,
+                                  Control::App4, Control::App5, Control::App6};
+  for (Control c : ViewerLayout::buttons()) EXPECT_EQ(controls.has(c), !keys.count(c)) << static_cast<int>(c);
   EXPECT_TRUE(controls.status().card_inserted);
   controls.set_card(false);
   EXPECT_EQ(ask({"card"}).out, "ejected\n");
@@ -398,7 +399,14 @@ TEST_F(HostFixture, FilesTravelBetweenHostAndDevice) {
       {{"ls", "\\nothing"}, "no such file or folder on the device"},
       {{"pull", "\\nothing", back.string()}, "no such file or folder on the device"},
       {{"push", (dir_.path() / "absent").string(), "\\x"}, "no such file on this computer"},
-      {{"push", dir_.path().string(), "\\x"}, "no such file on this computer"},  // a folder
+      {{"push", dir_.path().string(), "\\x"}, "is a folder (push -r copies it whole)"},
+      {{"pull", "\\My Documents", back.string()}, "is a folder (pull -r copies it whole)"},
+      {{"cat", "\\My Documents"}, "is a folder"},
+      {{"pull", "\\Windows\\calc.exe", (dir_.path() / "no" / "such").string()}, "/no: no such folder on this computer"},
+      {{"rm", "\\Windows\\calc.exe"}, "a file of the device's ROM cannot be changed"},
+      {{"rm", "\\Windows"}, "holds files of the device's ROM"},
+      {{"push", back.string(), "\\windows\\Calc.exe"}, "a file of the device's ROM cannot be changed"},
+      {{"kill", "4096"}, "a process of the device itself; it cannot be killed"},
   };
   for (const auto& f : failures) {
     Reply r = ask(f.words);
@@ -585,9 +593,16 @@ TEST_F(HostFixture, SuspendWakeAndThePowerButton) {
     host_->on_device([&] { s = host_->device().power().suspended(); });
     return s;
   };
-  EXPECT_EQ(ask({"wake"}).status, 1);
+  // Waking an awake device and suspending a suspended one both succeed with a note.
+  const Reply awake = ask({"wake"});
+  EXPECT_EQ(awake.status, 0);
+  EXPECT_EQ(awake.error, "wake: the device was already awake");
   ASSERT_EQ(ask({"suspend"}).status, 0);
   EXPECT_TRUE(suspended());
+  const Reply again = ask({"suspend"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.error, "suspend: the device was already suspended");
+  EXPECT_EQ(ask({"tap", "10", "10"}).error, "tap: the device is suspended and ignores the screen (kdevice wake, or kdevice power)");
   ASSERT_EQ(ask({"wake"}).status, 0);
   EXPECT_FALSE(suspended());
   ASSERT_EQ(ask({"power"}).status, 0);

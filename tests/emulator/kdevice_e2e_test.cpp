@@ -1,6 +1,7 @@
 // Drives the kdevice program itself, as a user's script does.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -147,11 +148,15 @@ TEST_F(Kdevice, StartDriveAndStopASimulatedDevice) {
   // The shell's installation, from a folder laid out as the build lays it out.
   const auto dist = dir_.path() / "dist";
   std::filesystem::create_directories(dist / "kvo");
-  for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe"})
-    std::filesystem::copy_file(probe, dist / name);
+  // The shell is a program that stays running, as install waits for it.
+  std::filesystem::copy_file(ktest::built_module("panel.exe"), dist / "Kestrum.exe");
+  for (const char* name : {"Taskrail.exe", "uninstall.exe"}) std::filesystem::copy_file(probe, dist / name);
   std::ofstream(dist / "kvo" / "bfc.wav") << "wave";
   Outcome installed = kdevice({"install", "--from", dist.string(), "--image", image()});
   ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(pid_of(kdevice({"ps", "--json", "--image", image()}).out, "\\Storage Card\\kvo\\Kestrum.exe"),
+            static_cast<unsigned>(std::stoul(installed.out)));
+  ASSERT_EQ(kdevice({"kill", installed.out.substr(0, installed.out.size() - 1), "--image", image()}).status, 0);
   Outcome listing = kdevice({"ls", "\\Storage Card\\kvo", "--image", image()});
   for (const char* name : {"Kestrum.exe", "Taskrail.exe", "uninstall.exe", "bfc.wav"})
     EXPECT_NE(listing.out.find(name), std::string::npos) << name;
@@ -321,6 +326,141 @@ TEST_F(Kdevice, HelpDescribesEveryCommand) {
     EXPECT_EQ(one.status, 0) << name;
     EXPECT_EQ(one.out.rfind(std::string("usage: kdevice ") + name, 0), 0u) << one.out;
   }
+}
+
+// A seeded simulated run is a replay: two fresh images started with the same
+// seed, some time apart, give the same log, windows and screen after the same
+// script, the shell's device identity and clock included.
+TEST_F(Kdevice, TheSameSeedAndStepsGiveTheSameRun) {
+  struct Run {
+    std::string log, windows, screen;
+  };
+  auto run = [&](const std::string& name) {
+    const std::string img = (dir_.path() / name).string();
+    const std::string shot = (dir_.path() / (name + ".png")).string();
+    auto step = [&](std::vector<std::string> args) {
+      args.insert(args.end(), {"--image", img});
+      const Outcome r = kdevice(args);
+      EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+      return r.out;
+    };
+    step({"start", "--headless", "--sim", "--seed", "7", "--detach"});
+    step({"install"});
+    // The shell's first question, then a tap somewhere and a hardware key.
+    step({"tap", "--window", "Install Kestrum", "--control", "6"});
+    step({"advance", "5s"});
+    step({"tap", "120", "300"});
+    step({"advance", "2s"});
+    step({"key", "app1"});
+    step({"advance", "3s"});
+    step({"screenshot", shot});
+    Run r{step({"log"}), step({"windows", "--json"}), {}};
+    step({"stop"});
+    std::ifstream in(shot, std::ios::binary);
+    r.screen.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+  };
+  const Run first = run("first");
+  ::sleep(2);
+  const Run second = run("second");
+  EXPECT_NE(first.log.find("StartUp Kestrum"), std::string::npos) << first.log;
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_EQ(first.windows, second.windows);
+  EXPECT_FALSE(first.screen.empty());
+  EXPECT_TRUE(first.screen == second.screen) << "the screenshots differ";
+}
+
+// A kdevice started in the background, its error output to a file.
+pid_t spawn_kdevice(std::vector<std::string> args, const std::string& err_file) {
+  std::vector<char*> argv;
+  std::string program = KDEVICE_BINARY;
+  argv.push_back(program.data());
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env_storage;
+  auto env = child_environment(env_storage);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+int wait_status(pid_t pid) {
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A long advance holds nothing up: the device answers other commands while
+// it runs, Ctrl-C ends it, and `kdevice stop` ends it and the device.
+TEST_F(Kdevice, ALongAdvanceIsInterruptedByCtrlCAndByStop) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  const std::string err = (dir_.path() / "advance.err").string();
+  pid_t advancing = spawn_kdevice({"advance", "1000h", "--image", image()}, err);
+  ASSERT_GT(advancing, 0);
+  ::usleep(500'000);
+  const Outcome during = kdevice({"status", "--image", image()});
+  EXPECT_EQ(during.status, 0) << during.err;
+  EXPECT_NE(during.out.find("state        running"), std::string::npos) << during.out;
+  ::kill(advancing, SIGINT);
+  EXPECT_EQ(wait_status(advancing), 130);
+  EXPECT_NE(file_text(err).find("advance: interrupted at 2026-"), std::string::npos) << file_text(err);
+  // Ended at a whole device second.
+  const Outcome time = kdevice({"time", "--image", image()});
+  EXPECT_NE(time.out.find(".000Z"), std::string::npos) << time.out;
+
+  advancing = spawn_kdevice({"advance", "1000h", "--image", image()}, err);
+  ::usleep(500'000);
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  EXPECT_EQ(wait_status(advancing), 1);
+  EXPECT_NE(file_text(err).find("the device's time stopped at"), std::string::npos) << file_text(err);
+  EXPECT_EQ(kdevice({"status", "--image", image()}).out, "state        stopped\n");
+
+  expect_one_line_error(kdevice({"advance", "9999999999h", "--image", image()}), 2, "more than the device's clock can count");
+}
+
+// What a user checks first: the state at a glance, the running devices, whole
+// folders both ways, and a battery that reads the level set.
+TEST_F(Kdevice, StatusDevicesFoldersAndTheBattery) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--detach", "--time", "2025-03-04T05:06:07Z", "--image", image()}).status, 0);
+  auto status = nlohmann::json::parse(kdevice({"status", "--json", "--image", image()}).out);
+  EXPECT_EQ(status["state"], "running");
+  EXPECT_EQ(status["simulated"], false);
+  EXPECT_EQ(status["card"], "inserted");
+  EXPECT_EQ(status["orientation"], "portrait");
+  EXPECT_EQ(status["foreground"]["title"], "Desktop");
+  EXPECT_EQ(status["time"].get<std::string>().rfind("2025-03-04T05:06:", 0), 0u) << status["time"];
+  EXPECT_NE(kdevice({"devices"}).out.find(image() + "\n"), std::string::npos);
+
+  ASSERT_EQ(kdevice({"battery", "100", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"battery", "--image", image()}).out.rfind("percent 100\n", 0), 0u);
+  ASSERT_EQ(kdevice({"battery", "49", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"battery", "--image", image()}).out.rfind("percent 49\n", 0), 0u);
+
+  const auto tree = dir_.path() / "tree";
+  std::filesystem::create_directories(tree / "inner" / "empty");
+  std::ofstream(tree / "a.txt") << "alpha";
+  std::ofstream(tree / "inner" / "b.txt") << "beta";
+  expect_one_line_error(kdevice({"push", tree.string(), "\\My Documents\\tree", "--image", image()}), 1, "is a folder");
+  ASSERT_EQ(kdevice({"push", "-r", tree.string(), "\\My Documents\\tree", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"cat", "\\My Documents\\tree\\inner\\b.txt", "--image", image()}).out, "beta");
+  const auto back = dir_.path() / "back";
+  ASSERT_EQ(kdevice({"pull", "-r", "\\My Documents\\tree", back.string(), "--image", image()}).status, 0);
+  EXPECT_EQ(file_text((back / "a.txt").string()), "alpha");
+  EXPECT_EQ(file_text((back / "inner" / "b.txt").string()), "beta");
+  EXPECT_TRUE(std::filesystem::is_directory(back / "inner" / "empty"));
+
+  ASSERT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"devices"}).out.find(image() + "\n"), std::string::npos);
 }
 
 }  // namespace

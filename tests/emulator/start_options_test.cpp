@@ -40,13 +40,14 @@ StartOptions parse_start(std::vector<std::string> words, std::string& error) {
 TEST(StartOptions, ReadsEveryOption) {
   std::string error;
   auto o = parse_start({"--image", "/tmp/x/img", "--sim", "--seed", "0x10", "--os", "5.1", "--screen", "landscape",
-                        "--forward", "192.0.2.1:80=8080", "--detach", "--headless"},
+                        "--forward", "192.0.2.1:80=8080", "--detach", "--headless", "--time", "2024-05-01T12:30:00+02:00"},
                        error);
   ASSERT_EQ(error, "");
   EXPECT_EQ(o.image.path(), "/tmp/x/img");
   EXPECT_EQ(o.image.name(), "img");
   EXPECT_EQ(o.device.mode, kernel::TimeMode::Simulated);
   EXPECT_EQ(o.device.seed, 16u);
+  EXPECT_EQ(o.device.initial_wall_ticks, 133'590'330'000'000'000ull);  // 10:30 UTC
   EXPECT_EQ(o.device.version.major, 5u);
   EXPECT_EQ(o.device.version.minor, 1u);
   EXPECT_EQ(o.screen, Orientation::Landscape);
@@ -73,6 +74,7 @@ TEST(StartOptions, RejectsBadValuesWithTheReason) {
       {{"--os", "6.0"}, "--os takes"},
       {{"--seed", "-1"}, "--seed needs"},
       {{"--seed", "12x"}, "--seed needs"},
+      {{"--time", "yesterday"}, "--time needs"},
       {{"--screen", "sideways"}, "--screen takes"},
       {{"--forward", "nowhere"}, "--forward takes"},
       {{"--image", ""}, "--image needs"},

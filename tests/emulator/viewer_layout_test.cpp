@@ -89,5 +89,25 @@ TEST(ViewerLayout, NothingOverlaps) {
   }
 }
 
+// A window opens at the asked scale only where the display holds all of it:
+// on a 1024 x 768 display the whole device shows in either orientation, the
+// six application buttons included.
+TEST(ViewerLayout, OpensSmallEnoughForTheDisplay) {
+  for (auto [w, h] : {std::pair{240, 320}, std::pair{320, 240}}) {
+    ViewerLayout l(w, h);
+    EXPECT_EQ(l.opening_scale(4000, 3000, 2), 2) << w << "x" << h;
+    const int scale = l.opening_scale(1024, 768, 2);
+    EXPECT_GE(scale, 1);
+    l.fit(l.width() * scale, l.height() * scale);
+    EXPECT_LE(l.width() * scale, 1024) << w << "x" << h;
+    EXPECT_LE(l.height() * scale, 768) << w << "x" << h;
+    for (Control c : {Control::App1, Control::App2, Control::App3, Control::App4, Control::App5, Control::App6}) {
+      const Rect r = l.rect_of(c);
+      EXPECT_GT(r.w, 0);
+      EXPECT_EQ(l.hit(r.x + r.w / 2, r.y + r.h / 2).control, c) << static_cast<int>(c);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kp::emulator

@@ -63,7 +63,8 @@ class ViewerTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    viewer = Viewer::open({"kdevice - test", 2}, &screen, &input, &controls, error);
+    // The test display is small; the layout's own test covers fitting it.
+    viewer = Viewer::open({"kdevice - test", 2, false}, &screen, &input, &controls, error);
     ASSERT_TRUE(viewer) << error;
   }
 
@@ -173,6 +174,13 @@ TEST_F(ViewerTest, PanelControlsActOnTheDevice) {
   EXPECT_EQ(controls.st.ac, AcLine::Offline);
   center_click(Control::BatteryUp);
   EXPECT_EQ(controls.st.battery_percent, 60);
+  // Exactly ten from the level shown, however odd it is.
+  controls.st.battery_percent = 49;
+  center_click(Control::BatteryUp);
+  EXPECT_EQ(controls.st.battery_percent, 59);
+  center_click(Control::BatteryDown);
+  center_click(Control::BatteryDown);
+  EXPECT_EQ(controls.st.battery_percent, 39);
   for (int i = 0; i < 8; ++i) center_click(Control::BatteryDown);
   EXPECT_EQ(controls.st.battery_percent, 0);
   center_click(Control::Card);
@@ -211,7 +219,7 @@ TEST_F(ViewerTest, TurningTheDeviceReshapesTheWindowAtTheSameScale) {
 TEST(ViewerWithoutDevice, OpensWithNothingAttached) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string error;
-  auto v = Viewer::open({"kdevice - empty", 2}, nullptr, nullptr, nullptr, error);
+  auto v = Viewer::open({"kdevice - empty", 2, false}, nullptr, nullptr, nullptr, error);
   ASSERT_TRUE(v) << error;
   const Rect r = v->layout().rect_of(Control::App1);
   SDL_Event e{};

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -80,8 +81,16 @@ class WindowCommands : public ::testing::Test {
   }
 
   std::vector<Seen> seen;
+  // The stylus and key strokes the panel's window gets, with their device time.
+  struct Stroke {
+    UINT message;
+    DWORD tick;
+  };
+  std::vector<Stroke> strokes;
   WindowHandler top_handler_ = [this](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_KEYDOWN || m == WM_CHAR || m == WM_CLOSE) seen.push_back({"panel", m, wp});
+    if (m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE || m == WM_LBUTTONUP || m == WM_KEYUP)
+      strokes.push_back({m, GetTickCount()});
     if (m == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(h, m, wp, lp);
   };
@@ -175,10 +184,13 @@ TEST_F(WindowCommands, KeysAndTextGoToTheFocusAndCloseEndsTheProgram) {
   // (the booted shell keeps the application keys for itself)
   ASSERT_EQ(ask({"key", "up"}).status, 0);
   ASSERT_EQ(ask({"key", "0x41"}).status, 0);
-  ASSERT_EQ(ask({"text", "h\xc3\xa9"}).status, 0);
+  // Text is for an edit box; the panel has none, and is told so rather than fed.
+  const Reply typed = ask({"text", "h\xc3\xa9"});
+  EXPECT_EQ(typed.status, 1);
+  EXPECT_NE(typed.error.find("no edit box has the keyboard focus (the window in front is 'Panel')"), std::string::npos)
+      << typed.error;
   // The message loop's TranslateMessage makes the character of the A key.
-  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'},
-                                     {"panel", WM_CHAR, u'h'}, {"panel", WM_CHAR, u'\u00e9'}}));
+  EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_KEYDOWN, 0x26}, {"panel", WM_KEYDOWN, 0x41}, {"panel", WM_CHAR, u'a'}}));
   seen.clear();
   ASSERT_EQ(ask({"close", "Panel"}).status, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{{"panel", WM_CLOSE, 0}}));
@@ -218,6 +230,31 @@ TEST_F(WindowCommands, ScreenshotsAreScreenSizedPngs) {
   ASSERT_EQ(ask({"screenshot", landscape.string()}).status, 0);
   EXPECT_EQ(size_of(landscape), (std::pair{320, 240}));
   EXPECT_EQ(ask({"screenshot", (dir_.path() / "no" / "such" / "x.png").string()}).status, 1);
+}
+
+// A swipe is a stroke across the screen that takes its device time; a long
+// press keeps the stylus or the key down as long as asked.
+TEST_F(WindowCommands, SwipesAndLongPressesTakeTheirTime) {
+  ASSERT_EQ(ask({"run", "panel"}).status, 0);
+  auto span = [&](UINT first, UINT last) {
+    EXPECT_FALSE(strokes.empty());
+    if (strokes.empty()) return DWORD{0};
+    EXPECT_EQ(strokes.front().message, first);
+    EXPECT_EQ(strokes.back().message, last);
+    return strokes.back().tick - strokes.front().tick;
+  };
+  ASSERT_EQ(ask({"swipe", "200", "150", "200", "300", "--duration", "500ms"}).status, 0);
+  EXPECT_EQ(span(WM_LBUTTONDOWN, WM_LBUTTONUP), 500u);
+  EXPECT_GE(std::count_if(strokes.begin(), strokes.end(), [](const Stroke& s) { return s.message == WM_MOUSEMOVE; }), 5);
+  strokes.clear();
+  ASSERT_EQ(ask({"tap", "200", "200", "--hold", "800ms"}).status, 0);
+  EXPECT_EQ(span(WM_LBUTTONDOWN, WM_LBUTTONUP), 800u);
+  strokes.clear();
+  ASSERT_EQ(ask({"key", "up", "--hold", "2s"}).status, 0);
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_EQ(strokes[0].message, static_cast<UINT>(WM_KEYUP));
+  EXPECT_EQ(ask({"swipe", "0", "0", "999", "0"}).status, 1);
+  EXPECT_EQ(ask({"tap", "1", "1", "--hold", "soon"}).status, 2);
 }
 
 }  // namespace

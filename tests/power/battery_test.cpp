@@ -137,7 +137,10 @@ TEST_F(BatteryTest, ChargeFollowsDeviceTime) {
     b.set_charge_rate(2.0);
     b.set_percent(50);
   });
-  kernel().scheduler().advance(10min);
+  // The level set is the level read: draining starts from it.
+  kernel().scheduler().advance(1s);
+  EXPECT_EQ(percent(), 50);
+  kernel().scheduler().advance(10min - 1s);
   EXPECT_EQ(percent(), 40);
   control([](Battery& b) {
     const auto r = b.peek();
@@ -147,10 +150,10 @@ TEST_F(BatteryTest, ChargeFollowsDeviceTime) {
     EXPECT_LT(r.current_ma, 0);
   });
   kernel().scheduler().advance(30s);
-  EXPECT_EQ(percent(), 39);  // 39.5 shows as 39
+  EXPECT_EQ(percent(), 40);  // 39.5 shows as 40 until a whole percent has gone
   control([](Battery& b) { b.set_ac(AC_LINE_ONLINE); });
   kernel().scheduler().advance(5min);
-  EXPECT_EQ(percent(), 49);  // 39.5 + 10
+  EXPECT_EQ(percent(), 50);  // 39.5 + 10
   control([](Battery& b) {
     EXPECT_EQ(b.peek().flag, BATTERY_FLAG_CHARGING);
     EXPECT_EQ(b.peek().life_time, BATTERY_LIFE_UNKNOWN);

@@ -12,6 +12,7 @@
 #include "ce/kernel.h"
 #include "ce/power.h"
 #include "support/device_fixture.h"
+#include "power/shell_ready.h"
 
 namespace ptest {
 
@@ -26,6 +27,7 @@ class PowerFixture : public ktest::DeviceFixture {
   void prepare() {
     add_rom_program(u"stdshell", [this](const std::u16string&) {
       ++shell_starts;
+      kp::power::announce_shell_ready();
       Sleep(INFINITE);
       return 0;
     });

@@ -6,13 +6,26 @@
 #include "ce/storage.h"
 #include "ce/user.h"
 #include "kernel/time_convert.h"
+#include "power/shell_ready.h"
 #include "power_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class ResetTest : public ptest::PowerFixture {};
+class ResetTest : public ptest::PowerFixture {
+ protected:
+  // A program of \Windows\StartUp that counts its starts and stays.
+  void add_startup_agent() {
+    add_rom_program(u"agent", [this](const std::u16string&) {
+      ++starts;
+      Sleep(INFINITE);
+      return 0;
+    });
+    write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  }
+  int starts = 0;
+};
 
 TEST_F(ResetTest, BootCountsUpStartsTheShellThenTheStartUpShortcuts) {
   std::vector<std::string> order;
@@ -194,13 +207,7 @@ TEST_F(ResetTest, CleanRebootFlagMakesTheNextResetHard) {
 }
 
 TEST_F(ResetTest, StartUpShortcutsRunAfterEveryBoot) {
-  int starts = 0;
-  add_rom_program(u"agent", [&](const std::u16string&) {
-    ++starts;
-    Sleep(INFINITE);
-    return 0;
-  });
-  write(u"\\Windows\\StartUp\\agent.lnk", "22#\"\\Windows\\agent.exe\"");
+  add_startup_agent();
   device().boot();
   idle();
   device().reset_soft();
@@ -209,6 +216,36 @@ TEST_F(ResetTest, StartUpShortcutsRunAfterEveryBoot) {
   idle();
   EXPECT_EQ(starts, 3);
   EXPECT_EQ(running(), (std::vector<std::string>{"\\Windows\\agent.exe", "\\Windows\\stdshell.exe"}));
+}
+
+// A program started from StartUp must never race the shell for the front:
+// it starts once the shell says its windows exist, or once the shell has
+// ended without saying so.
+TEST_F(ResetTest, StartUpProgramsWaitUntilTheShellIsReady) {
+  add_startup_agent();
+  add_rom_program(u"slowshell", [](const std::u16string&) {
+    Sleep(2000);
+    kp::power::announce_shell_ready();
+    Sleep(INFINITE);
+    return 0;
+  });
+  add_rom_program(u"failedshell", [](const std::u16string&) {
+    Sleep(1000);
+    return 1;
+  });
+  outside([&] { device().power().set_boot_programs({u"\\Windows\\slowshell.exe"}); });
+  device().boot();
+  advance(1500ms);
+  EXPECT_EQ(starts, 0) << "the shell has not said it is ready";
+  advance(1s);
+  EXPECT_EQ(starts, 1);
+
+  outside([&] { device().power().set_boot_programs({u"\\Windows\\failedshell.exe"}); });
+  device().reset_soft();
+  advance(500ms);
+  EXPECT_EQ(starts, 1);
+  advance(1s);
+  EXPECT_EQ(starts, 2) << "a shell that ended holds nothing up";
 }
 
 TEST_F(ResetTest, ResetWhileSuspendedWakesTheDevice) {
@@ -236,6 +273,7 @@ TEST_F(ResetTest, TheBootedShellsHotKeysStartProgramsUntilAProgramTakesThem) {
   });
   add_rom_program(u"keyshell", [&](const std::u16string&) {
     for (UINT vk = 0xC1; vk <= 0xC4; ++vk) RegisterHotKey(nullptr, static_cast<int>(vk), MOD_WIN, vk);
+    kp::power::announce_shell_ready();
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0))
       if (m.message == WM_HOTKEY && m.wParam == 0xC1) CreateProcessW(u"calc", nullptr, nullptr, nullptr, FALSE, 0,

@@ -198,4 +198,51 @@ TEST_F(SuspendTest, PowerCallsThatSuspendOrRefuse) {
   }
 }
 
+// A switched-off handheld ignores its screen: nothing tapped, moved or typed
+// while suspended reaches a program after the wake-up. Only the power key
+// and the application buttons wake it, and an application button then does
+// its work.
+TEST_F(SuspendTest, ASuspendedDeviceIgnoresTheScreenAndWakesOnlyByItsButtons) {
+  std::vector<UINT> seen;
+  add_program(u"pad", [&](const std::u16string&) {
+    HWND w = CreateWindowExW(0, u"STATIC", u"Pad", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    RegisterHotKey(w, 0xC1, MOD_WIN, 0xC1);
+    SetForegroundWindow(w);
+    SetFocus(w);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+      if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP || m.message == WM_MOUSEMOVE ||
+          m.message == WM_CHAR || m.message == WM_KEYDOWN || m.message == WM_HOTKEY)
+        seen.push_back(m.message);
+      DispatchMessageW(&m);
+    }
+    return 0;
+  });
+  ASSERT_TRUE(start(u"pad").process);
+  idle();
+  device().power_button();
+  ASSERT_TRUE(device().power().suspended());
+  outside([&] {
+    auto& wm = device().user();
+    wm.tap_down(100, 100);
+    wm.stylus_move(110, 110);
+    wm.tap_up(110, 110);
+    wm.type_text(u"abc");
+    wm.press_key(VK_RETURN);
+    wm.press_key(VK_UP);
+  });
+  advance(1s);
+  EXPECT_TRUE(device().power().suspended()) << "neither the screen nor the d-pad wakes the device";
+  device().power_button();
+  advance(1s);
+  EXPECT_TRUE(seen.empty()) << seen.size() << " inputs of the suspended device arrived after the wake-up";
+
+  device().power_button();
+  ASSERT_TRUE(device().power().suspended());
+  outside([&] { device().user().press_key(0xC1); });
+  EXPECT_FALSE(device().power().suspended()) << "an application button wakes the device";
+  advance(1s);
+  EXPECT_EQ(seen, std::vector<UINT>{WM_HOTKEY});
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ce/aygshell.h"
+#include "ce/crt.h"
+#include "ce/storage.h"
 #include "ce/kernel.h"
 #include "ce/power.h"
 #include "ce/registry.h"
@@ -122,6 +124,39 @@ TEST_F(DeviceRom, TheInputPanelButtonShowsAndHidesThePanel) {
   outside([&] { device().user().tap(button); });
   idle();
   EXPECT_FALSE(panel_shown());
+}
+
+// The ROM's files are as they were made, whatever a program tries; files
+// beside them in \Windows are the programs' own.
+TEST_F(DeviceRom, NoProgramDeletesOrOverwritesAFileOfTheRom) {
+  std::optional<std::string> before;
+  outside([&] { before = device().storage().read_file(u"\\Windows\\calc.exe"); });
+  ASSERT_TRUE(before);
+  std::vector<std::pair<std::string, DWORD>> outcomes;
+  add_program(u"vandal", [&](const std::u16string&) {
+    auto note = [&](const char* what, bool ok) { outcomes.emplace_back(what, ok ? 0 : GetLastError()); };
+    note("delete", DeleteFileW(u"\\windows\\CALC.EXE"));
+    note("move", MoveFileW(u"\\Windows\\calc.exe", u"\\Windows\\old.exe"));
+    note("copy over", CopyFileW(u"\\Windows\\pword.exe", u"\\Windows\\calc.exe", FALSE));
+    note("attributes", SetFileAttributesW(u"\\Windows\\calc.exe", FILE_ATTRIBUTE_NORMAL));
+    note("open to write", _wfopen(u"\\Windows\\calc.exe", u"w+b") != nullptr);
+    note("move the folder", MoveFileW(u"\\Windows\\Start Menu", u"\\Menu"));
+    FILE* own = _wfopen(u"\\Windows\\mine.txt", u"w+b");
+    if (own) fclose(own);
+    note("delete its own", DeleteFileW(u"\\Windows\\mine.txt"));
+    return 0;
+  });
+  ASSERT_TRUE(start(u"vandal").process);
+  idle();
+  const std::vector<std::pair<std::string, DWORD>> expected = {
+      {"delete", ERROR_ACCESS_DENIED},     {"move", ERROR_ACCESS_DENIED},
+      {"copy over", ERROR_ACCESS_DENIED},  {"attributes", ERROR_ACCESS_DENIED},
+      {"open to write", ERROR_ACCESS_DENIED}, {"move the folder", ERROR_ACCESS_DENIED},
+      {"delete its own", 0}};
+  EXPECT_EQ(outcomes, expected);
+  std::optional<std::string> after;
+  outside([&] { after = device().storage().read_file(u"\\Windows\\calc.exe"); });
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

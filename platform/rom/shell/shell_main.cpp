@@ -1,6 +1,7 @@
 // The standard shell, \Windows\shell32.exe: the desktop, the task bar and
 // the input-panel button. One runs at a time; it ends with the device.
 #include "ce/kernel.h"
+#include "power/shell_ready.h"
 #include "rom/rom_catalog.h"
 #include "rom/rom_programs.h"
 #include "rom/shell/desktop_window.h"
@@ -18,6 +19,7 @@ int shell_main(HINSTANCE, const std::u16string&) {
   if (!desktop.create() || !bar.create(desktop.hwnd()) || !sip.create()) return static_cast<int>(GetLastError());
   SetForegroundWindow(desktop.hwnd());
   bar.refresh();
+  kp::power::announce_shell_ready();
   return run_message_loop();
 }
 

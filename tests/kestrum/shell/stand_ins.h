@@ -9,6 +9,7 @@
 #include "ce/kernel.h"
 #include "ce/user.h"
 #include "common/device_fixture.h"
+#include "power/shell_ready.h"
 
 namespace ktest {
 
@@ -107,6 +108,7 @@ inline void BootWithStandInShell(KestrumDeviceFixture& f, StandInLog& log) {
     StandInWindow(u"DesktopExplorerWindow", u"Desktop", {0, 0, 240, 320}, &log);
     HWND taskBar = StandInWindow(u"HHTaskBar", u"", {0, 0, 240, 26}, &log);
     for (UINT key = 0xC1; key <= 0xCF; ++key) RegisterHotKey(taskBar, static_cast<int>(key), MOD_WIN, key);
+    kp::power::announce_shell_ready();
     return StandInLoop();
   });
   f.outside([&f] {

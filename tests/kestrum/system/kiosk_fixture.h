@@ -41,7 +41,7 @@ class KioskFixture : public KestrumDeviceFixture {
     SetText(record.slots[0].path, calcPath);
     put_bytes(recordPath, record.Encode());
     ResetBlock block;
-    block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
+    block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
     block.bootCount = 7;
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     device().boot();
