@@ -41,7 +41,7 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     configure(record);
     put_bytes(root + u"\\kvo\\kestrum.dat", record.Encode());
     ResetBlock block;
-    block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
+    block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
     block.bootCount = 7;
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     outside([&] { device().storage().make_directories(u"\\Windows\\StartUp"); });
