@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "ce/basic_controls.h"
+#include "ce/user.h"
 #include "device_session.h"
 #include "handler_table.h"
 
@@ -86,6 +88,10 @@ Reply controls(DeviceSession& s, const Arguments& a, const std::string&) {
     if (!w) return;
     found = true;
     children = s.device().user().children(w);
+    // What is typed into a password field shows as the field shows it.
+    for (auto& c : children)
+      if (text::equal_nocase(c.class_name, u"EDIT") && (GetWindowLongW(c.handle, GWL_STYLE) & ES_PASSWORD))
+        c.title.assign(c.title.size(), u'*');
   });
   if (!found) return Reply::fail("controls: no window titled '" + a.at(0) + "'");
   if (a.flag("--json")) {

@@ -6,7 +6,9 @@
 #include "bar/bar_menus.h"
 #include "bar/bar_status.h"
 #include "bar/front_windows.h"
+#include "bar/main_program_files.h"
 #include "bar/running_program.h"
+#include "bar/signed_update.h"
 #include "bar/slot_display_name.h"
 #include "bar/task_list.h"
 #include "ce/afx/c_data_exchange.h"
@@ -261,13 +263,8 @@ void CBarDlg::ShowTaskMenu() {
 BOOL CBarDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
   const UINT id = LOWORD(wparam);
   if (id >= ID_BAR_TASK_FIRST && id < ID_BAR_TASK_FIRST + kBarTaskEntries && m_taskMenu.m_hMenu) {
-    if (CMenu* popup = m_taskMenu.GetSubMenu(0)) {
-      const std::u16string title = MenuTextAt(*popup, static_cast<int>(id - ID_BAR_TASK_FIRST));
-      if (HWND window = title.empty() ? nullptr : FindWindowW(nullptr, title.c_str())) {
-        ::SetForegroundWindow(window);
-        ::SetActiveWindow(window);
-      }
-    }
+    if (CMenu* popup = m_taskMenu.GetSubMenu(0))
+      ActivateWindowTitled(MenuTextAt(*popup, static_cast<int>(id - ID_BAR_TASK_FIRST)));
   }
   return CDialog::OnCommand(wparam, lparam);
 }
@@ -401,7 +398,7 @@ bool CBarDlg::LookAfterMainProgram() {
     --m_ticksBeforeNextCopy;
   } else {
     bool failed = false;
-    if (UpdateIsDue(files)) {
+    if (UpdateIsDue(files) && MainProgramUpdateAccepted(m_installRoot)) {
       if (SwapInUpdate(files)) {
         RestartMainProgram(files.program);
         return true;

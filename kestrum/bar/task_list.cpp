@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
-
 struct Collected {
   std::u16string list;
   // Once a title has not fitted, the windows behind it are left out too, so
@@ -28,13 +26,6 @@ BOOL AddWindowTitle(HWND window, LPARAM param) {
 
 }  // namespace
 
-std::u16string TrimBlanks(std::u16string_view text) {
-  std::size_t from = 0, to = text.size();
-  while (from < to && IsBlank(text[from])) ++from;
-  while (to > from && IsBlank(text[to - 1])) --to;
-  return std::u16string(text.substr(from, to - from));
-}
-
 bool IsTaskTitle(std::u16string_view title) {
   return !title.empty() && title != u"MS_SIPBUTTON" && title != u"Kestrum" && title != u"Taskrail";
 }
@@ -44,18 +35,6 @@ bool AppendTaskTitle(std::u16string& list, std::u16string_view title) {
   list += title;
   list += u',';
   return true;
-}
-
-std::u16string TakeFirstTitle(std::u16string& remaining) {
-  const std::size_t comma = remaining.find(u',');
-  if (comma == std::u16string::npos) {
-    std::u16string title = std::move(remaining);
-    remaining.clear();
-    return title;
-  }
-  std::u16string title = remaining.substr(0, comma);
-  remaining = TrimBlanks(std::u16string_view(remaining).substr(comma + 1));
-  return title;
 }
 
 std::u16string CollectTaskList() {

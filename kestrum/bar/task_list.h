@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t kTaskListChars = 255;
+#include "common/task_menu.h"
 
-// Leading and trailing white space removed.
-std::u16string TrimBlanks(std::u16string_view text);
+inline constexpr std::size_t kTaskListChars = 255;
 
 // Whether a window with this (trimmed) title belongs in the list: not empty
 // and none of the shell's, the bar's or the input-panel button's.
@@ -18,10 +17,6 @@ bool IsTaskTitle(std::u16string_view title);
 // Appends the title and its comma when both fit whole; a title that does not
 // fit is left out (a cut title would name no window). FALSE when left out.
 bool AppendTaskTitle(std::u16string& list, std::u16string_view title);
-
-// The text before the first comma of `remaining`; `remaining` becomes the
-// text after that comma, trimmed. Without a comma the whole text is taken.
-std::u16string TakeFirstTitle(std::u16string& remaining);
 
 // The list of the device's top-level windows as they are now: each with a
 // process whose program path can be read, a task title, and visible. The

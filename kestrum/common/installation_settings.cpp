@@ -10,5 +10,7 @@ InstallationSettings ReadInstallationSettings() {
   std::u16string password = key.ReadString(valueName.c_str(), nullptr);
   // An empty override would leave the administrator functions unguarded.
   if (!password.empty()) settings.initialPassword = std::move(password);
+  const std::u16string keyName(kUpdateKeyValue);
+  settings.updateKey = key.ReadString(keyName.c_str(), nullptr);
   return settings;
 }

@@ -284,6 +284,50 @@ void Tasks(cairo_t* cr) {
   }
 }
 
+// --- The configuration sheet's toolbar faces, 83 x 16 pixels ---
+
+// A face of the sheet's toolbar: a small emblem at the left and the
+// command's word beside it.
+void SheetFace(cairo_t* cr, const char* word, const Paint& emblem) {
+  RoundedBox(cr, 0.5, 0.5, 82, 15, 3);
+  FillThenOutline(cr, 236, 240, 236, 110, 130, 112, 1);
+  cairo_save(cr);
+  cairo_translate(cr, 4, 2);
+  emblem(cr);
+  cairo_restore(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 10);
+  Colour(cr, 30, 40, 35);
+  cairo_move_to(cr, 22, 12);
+  cairo_show_text(cr, word);
+}
+
+// A green tick on 12 x 12 units.
+void Tick(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.4);
+  Colour(cr, 30, 140, 50);
+  cairo_move_to(cr, 1.5, 6.5);
+  cairo_line_to(cr, 4.5, 10);
+  cairo_line_to(cr, 10.5, 1.5);
+  cairo_stroke(cr);
+}
+
+// A red cross on 12 x 12 units.
+void Cross(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.4);
+  Colour(cr, 200, 40, 40);
+  cairo_move_to(cr, 2, 2);
+  cairo_line_to(cr, 10, 10);
+  cairo_move_to(cr, 10, 2);
+  cairo_line_to(cr, 2, 10);
+  cairo_stroke(cr);
+}
+
+void SheetOkFace(cairo_t* cr) { SheetFace(cr, "Ok", Tick); }
+void SheetCancelFace(cairo_t* cr) { SheetFace(cr, "Cancel", Cross); }
+
 // --- The bar's icons, 32 units ---
 
 // The bar itself: a rail across the top of a handheld's screen.
@@ -552,6 +596,115 @@ struct Image {
   std::vector<std::uint32_t> pixels;
 };
 
+// ===== The file browser's toolbar (135) and the slot assignment's (165) =====
+// Faces of 16 x 15 pixels: the browser's OK, cancel and three views; the
+// assignment's save and cancel.
+
+// OK: a green tick.
+void BrowserOk(cairo_t* cr) {
+  Colour(cr, 30, 150, 60);
+  cairo_set_line_width(cr, 2.6);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 2.5, 8);
+  cairo_line_to(cr, 6.5, 12);
+  cairo_line_to(cr, 13.5, 3);
+  cairo_stroke(cr);
+}
+
+// Cancel: a red cross.
+void BrowserCancel(cairo_t* cr) {
+  Colour(cr, 200, 30, 30);
+  cairo_set_line_width(cr, 2.4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 3.5, 3);
+  cairo_line_to(cr, 12.5, 12);
+  cairo_move_to(cr, 12.5, 3);
+  cairo_line_to(cr, 3.5, 12);
+  cairo_stroke(cr);
+}
+
+void SmallFolder(cairo_t* cr, double x, double y) {
+  cairo_move_to(cr, x, y + 1);
+  cairo_line_to(cr, x + 2, y + 1);
+  cairo_line_to(cr, x + 3, y + 2);
+  cairo_line_to(cr, x + 6, y + 2);
+  cairo_line_to(cr, x + 6, y + 5);
+  cairo_line_to(cr, x, y + 5);
+  cairo_close_path(cr);
+  FillThenOutline(cr, 245, 200, 70, 150, 110, 20, 0.8);
+}
+
+void ListRows(cairo_t* cr, double top, int rows) {
+  for (int i = 0; i < rows; ++i) {
+    const double y = top + i * 3;
+    Colour(cr, 60, 110, 190);
+    cairo_rectangle(cr, 3, y, 2, 2);
+    cairo_fill(cr);
+    Colour(cr, 70, 70, 80);
+    cairo_rectangle(cr, 6, y + 0.5, 7, 1);
+    cairo_fill(cr);
+  }
+}
+
+void PaneFrame(cairo_t* cr) {
+  cairo_rectangle(cr, 1.5, 0.5, 13, 14);
+  FillThenOutline(cr, 252, 252, 252, 60, 60, 80, 1);
+}
+
+// Two panes: folders above, files below.
+void ViewTwoPanes(cairo_t* cr) {
+  PaneFrame(cr);
+  SmallFolder(cr, 3, 1);
+  Colour(cr, 60, 60, 80);
+  cairo_set_line_width(cr, 1);
+  cairo_move_to(cr, 1.5, 7.5);
+  cairo_line_to(cr, 14.5, 7.5);
+  cairo_stroke(cr);
+  ListRows(cr, 9, 2);
+}
+
+// Folders only: a small tree of folders.
+void ViewFolders(cairo_t* cr) {
+  PaneFrame(cr);
+  Colour(cr, 120, 120, 130);
+  cairo_set_line_width(cr, 0.8);
+  cairo_move_to(cr, 4.5, 6);
+  cairo_line_to(cr, 4.5, 11.5);
+  cairo_line_to(cr, 7, 11.5);
+  cairo_stroke(cr);
+  SmallFolder(cr, 2.5, 1);
+  SmallFolder(cr, 7, 8);
+}
+
+// List only: rows of files.
+void ViewList(cairo_t* cr) {
+  PaneFrame(cr);
+  ListRows(cr, 2.5, 4);
+}
+
+// Save: a floppy disk.
+void SaveDisk(cairo_t* cr) {
+  RoundedBox(cr, 1.5, 0.5, 13, 14, 1.5);
+  FillThenOutline(cr, 40, 70, 150, 20, 30, 70, 1);
+  Colour(cr, 235, 235, 240);
+  cairo_rectangle(cr, 4, 1, 8, 5);
+  cairo_fill(cr);
+  Colour(cr, 40, 70, 150);
+  cairo_rectangle(cr, 9, 2, 2, 3);
+  cairo_fill(cr);
+  Colour(cr, 250, 250, 250);
+  cairo_rectangle(cr, 4, 9, 8, 5);
+  cairo_fill(cr);
+}
+
+// The two toolbars' strips, one face per command in the toolbar's order.
+std::vector<Image> BrowserToolbarStrips() {
+  const std::vector<Paint> browser = {BrowserOk, BrowserCancel, ViewTwoPanes, ViewFolders, ViewList};
+  const std::vector<Paint> assignment = {SaveDisk, BrowserCancel};
+  return {{135, 16 * 5, 15, Render(16 * 5, 15, 1.0, browser, 16)}, {165, 16 * 2, 15, Render(16 * 2, 15, 1.0, assignment, 16)}};
+}
+// ===== End of the file browser's and the slot assignment's toolbars =====
+
 cairo_surface_t* SurfaceOf(const Image& image) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -731,6 +884,9 @@ int main(int argc, char** argv) {
     for (int size : {32, 16}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
   const std::vector<Paint> faces = {Calculator, Alignment, KillApplication, Network, ExitDoor, Tasks};
   std::vector<Image> strips = {{181, 16 * 6, 15, Render(16 * 6, 15, 1.0, faces, 16)}};
+  for (Image& strip : BrowserToolbarStrips()) strips.push_back(std::move(strip));
+  // The configuration sheet's toolbar: Ok and Cancel.
+  strips.push_back({132, 83 * 2, 16, Render(83 * 2, 16, 1.0, {SheetOkFace, SheetCancelFace}, 83)});
 
   if (argc == 3) {
     std::vector<Image> all = iconImages;

@@ -17,7 +17,7 @@ CEventLog::~CEventLog() {
 
 void CEventLog::LogEvent(int code, std::u16string_view detail, std::u16string_view currentItemName) {
   if (!m_lock) return;
-  const DWORD waited = WaitForSingleObject(m_lock, kLockWaitMs);
+  const DWORD waited = WaitForSingleObject(m_lock, INFINITE);
   // An abandoned lock is ours now: its holder ended mid-call.
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return;
   AppendLine(code, detail, currentItemName);

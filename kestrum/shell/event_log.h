@@ -6,7 +6,9 @@
 //
 // The user-interface thread and the update worker both log. Each call takes a
 // device-wide lock around all of its file access, so no call's check, open,
-// write and close ever interleave with another's, whichever thread runs.
+// write and close ever interleave with another's, whichever thread runs. A
+// call waits for the lock as long as another holds it: an event is never
+// given up for a busy log, and a lock whose holder ended is taken over.
 #pragma once
 
 #include <string>
@@ -19,9 +21,6 @@ class CEventLog {
  public:
   // The lock's name on the device.
   static constexpr const WCHAR* kLockName = u"Kestrum event log";
-  // How long a call waits for another's file access before its event is
-  // given up, so a stuck holder cannot freeze the shell.
-  static constexpr DWORD kLockWaitMs = 10000;
 
   CEventLog(std::u16string_view installRoot, std::u16string deviceId);
   ~CEventLog();
@@ -30,7 +29,7 @@ class CEventLog {
 
   // Appends the event's line. `detail` is used by the events that carry one
   // (update, terminate, soft reset), `currentItemName` by those that name a
-  // program (run, kill). Failures lose the event silently.
+  // program (run, kill). A log that cannot be opened loses the event silently.
   void LogEvent(int code, std::u16string_view detail, std::u16string_view currentItemName = {});
 
   const std::u16string& Path() const { return m_path; }

@@ -12,6 +12,7 @@
 #include "resources/resource_ids.h"
 #include "shell/launcher_dlg.h"
 #include "supervision/task_switcher.h"
+#include "supervision/update_check.h"
 
 void DeclareLauncherCommands(CMessageMap& map, CLauncherDlg& launcher) {
   CLauncherDlg* self = &launcher;
@@ -40,6 +41,8 @@ void DeclareLauncherCommands(CMessageMap& map, CLauncherDlg& launcher) {
   // The slot assignment's own toolbar.
   route(ID_SAVE_SLOTS, SaveSlotAssignment);
   route(ID_CANCEL_SLOTS, CancelSlotAssignment);
+  // The update countdown's Ok button; its Cancel (11) changes nothing.
+  route(ID_NOTIFICATION_OK, OnUpdateNotificationOk);
   // The status buttons below the grid.
   route(static_cast<UINT>(IDC_BATTERY_BUTTON), RunPowerStatusCommand);
   route(static_cast<UINT>(IDC_CLOCK_BUTTON), RunClockCommand);

@@ -24,8 +24,10 @@
 #include "supervision/bar_update.h"
 #include "supervision/file_change_handler.h"
 #include "supervision/launcher_background.h"
+#include "supervision/power_strip.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
+#include "supervision/task_switcher.h"
 #include "supervision/timer_ids.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(static_cast<UINT>(IDD_LAUNCHER), parent) {
@@ -48,6 +50,12 @@ void CLauncherDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnCommand(IDC_CLOCK_TEXT, [] {});
   for (int k = 1; k <= static_cast<int>(kSlotCount); ++k)
     map.OnCommand(static_cast<UINT>(IDC_SLOT_BUTTONS[k - 1]), [this, k] { OnSlotButton(*this, k); });
+}
+
+BOOL CLauncherDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  if (IsTaskEntry(id)) OnTaskChoice(*this, id);
+  return CDialog::OnCommand(wparam, lparam);
 }
 
 void CLauncherDlg::DoDataExchange(CDataExchange* dx) {
@@ -75,6 +83,9 @@ BOOL CLauncherDlg::OnInitDialog() {
     CDialog::OnOK();
     return TRUE;
   }
+  // Before anything can wait for the user: while a box of the start-up is
+  // up, the task bar's Start menu would lead out of the kiosk.
+  m_taskBarWnd = HideStandardShell();
 
   SetWindowText(u"Kestrum");
   CaptureHardwareKeys(m_hWnd);
@@ -95,7 +106,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_deviceId = ReadDeviceId();
   m_eventLog = std::make_unique<CEventLog>(m_installRoot, m_deviceId);
 
-  RunSelfInstallationCheck(m_installRoot, m_config, m_resetBlock);
+  RunSelfInstallationCheck({m_installRoot, m_programFolder, m_programPath}, m_hWnd, m_config, m_resetBlock);
   const ClockRestore restored = RestoreClockAfterReset(m_config, m_resetBlock);
   if (restored.attempted) ShowMessage(restored.message);
 
@@ -122,7 +133,8 @@ BOOL CLauncherDlg::OnInitDialog() {
   NotifyBar(FALSE, FALSE);
   SetUpStatusButtons(*this);
   StretchToScreen();
-  m_taskBarWnd = HideStandardShell();
+  // Again, for a task bar that came up while the start-up ran.
+  if (HWND taskBar = HideStandardShell()) m_taskBarWnd = taskBar;
   m_selfWnd = FindWindowW(nullptr, u"Kestrum");
   BuildMenuBar();
   m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd);

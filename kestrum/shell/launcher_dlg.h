@@ -10,15 +10,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
+#include "ce/afx/c_menu.h"
 #include "ce/kernel.h"
+#include "ce/power.h"
 #include "common/config_record.h"
 #include "common/image_button.h"
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/shell_notification.h"
+
+class CPowerStripDlg;
 
 class CLauncherDlg : public CDialog {
  public:
@@ -81,6 +87,10 @@ class CLauncherDlg : public CDialog {
   BOOL m_killArmed = FALSE;
   COLORREF m_buttonColour = RGB(143, 160, 144);
   SlotTexts m_pendingSlotPaths;
+  // The slot assignment's choices of this run: the browser's style value as
+  // text (empty when not chosen) and the "Hide Command Bar" choice.
+  SlotTexts m_pendingSlotStyles;
+  std::array<int, kSlotCount> m_pendingHideCommandBar{};
   SlotTexts m_slotAssocExe;
   // Owned by the supervisor timer, the settings shortcuts and the updater.
   BOOL m_explorerOpen = FALSE;
@@ -91,8 +101,28 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // The task menu's resource, loaded anew at every task command, and its
+  // pop-up as last shown, which the choice reads.
+  CMenu m_taskMenuResource;
+  HMENU m_taskMenu = nullptr;
+  // Owned by the battery monitor.
+  SYSTEM_POWER_STATUS_EX m_powerStatus{};
+  BYTE m_batteryFlagUnknown = FALSE;
+  BYTE m_percentUnknown = FALSE;
+  BYTE m_fullChargeAnnounced = FALSE;
+  int m_batteryTickCount = 0;
+  // The power strips placed on power pages; a strip whose page has closed
+  // is let go at the next placement, the rest with the launcher.
+  std::vector<std::unique_ptr<CPowerStripDlg>> m_powerStrips;
+  // The update message, the countdown and the script engine's notice.
+  CShellNotification m_notification;
+  BOOL m_notificationShown = FALSE;
+  // The folder last examined by the update worker or the script engine.
+  std::u16string m_lastDirectory;
 
  protected:
+  // The task menu's choices come here before the ordinary routing.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;

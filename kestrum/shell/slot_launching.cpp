@@ -98,13 +98,14 @@ void OnSlotButton(CLauncherDlg& launcher, int k) {
     return;
   }
   launcher.m_chosenSlot = k;
-  if (launcher.m_killArmed) return;
 
   const auto slot = static_cast<std::size_t>(k - 1);
   HWND button = ::GetDlgItem(launcher.m_hWnd, IDC_SLOT_BUTTONS[slot]);
   WCHAR caption[kMaxTitle + 1] = {};
   if (button) ::GetWindowTextW(button, caption, kMaxTitle + 1);
   launcher.m_slotCaptions[slot] = caption;
+  // The armed kill button only wanted to know which slot's program to end.
+  if (launcher.m_killArmed) return;
   launcher.m_currentItemName = launcher.m_slotCaptions[slot];
   launcher.LogEvent(EVENT_RUN_APPLICATION, u"");
 

@@ -5,6 +5,8 @@
 #include "ce/kernel.h"
 #include "ce/storage.h"
 #include "common/install_paths.h"
+#include "common/update_folder_check.h"
+#include "supervision/update_files.h"
 
 namespace {
 
@@ -14,12 +16,18 @@ constexpr DWORD kBarCloseWaitMs = 500;
 
 HWND FindBar() { return FindWindowW(nullptr, u"Taskrail"); }
 
+// With an update key, only a bar that came signed with its update is put in.
+bool StagedBarAccepted(std::u16string_view installRoot) {
+  return CheckUpdateFolder(UpdateFiles(installRoot).staging).Installable();
+}
+
 }  // namespace
 
 HWND ReplaceBarFromUpdateFolder(std::u16string_view installRoot, HWND barWnd) {
   const std::u16string staged = std::u16string(installRoot) + std::u16string(kStagedBarPath);
   const DWORD attributes = GetFileAttributesW(staged.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return barWnd;
+  if (!StagedBarAccepted(installRoot)) return barWnd;
   barWnd = FindBar();
   if (barWnd) {
     SetForegroundWindow(barWnd);

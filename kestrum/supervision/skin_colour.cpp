@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ce/crt.h"
+#include "supervision/text_pieces.h"
 
 namespace {
 
@@ -37,12 +37,9 @@ std::optional<COLORREF> ColourOfLine(std::string_view line) {
 COLORREF LoadSkinColour(std::u16string_view installRoot, COLORREF colour) {
   std::u16string path(installRoot);
   path += kColourFile;
-  FILE* file = _wfopen(path.c_str(), u"rt");
-  if (!file) return colour;
-  char line[253] = {};
-  while (std::fgets(line, 252, file)) {
+  ReadTextPieces(path, [&](std::string_view line) {
     if (const auto parsed = ColourOfLine(line)) colour = *parsed;
-  }
-  std::fclose(file);
+    return true;
+  });
   return colour;
 }

@@ -14,8 +14,15 @@
 
 class CWinApp;
 class CMenu;
+class CWinThread;
 
 namespace kp::afx {
+
+// An unstarted thread's object that goes with its process: its handle is
+// the process's to release.
+struct UnstartedThreadDeleter {
+  void operator()(CWinThread* thread) const;
+};
 
 struct FrameworkState {
   CWinApp* app = nullptr;
@@ -25,6 +32,9 @@ struct FrameworkState {
   CWnd* creating = nullptr;
   std::unordered_map<HMENU, std::unique_ptr<CMenu>> temporary_menus;
   std::set<std::u16string> classes;
+  // Worker threads begun but not yet running: they go with the process if
+  // it ends before they ever run. A running one deletes itself.
+  std::unordered_map<CWinThread*, std::unique_ptr<CWinThread, UnstartedThreadDeleter>> unstarted_threads;
 };
 
 // The calling device thread's process's; the framework runs on device threads only.

@@ -106,6 +106,11 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
     set_last_error(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // A process that has already ended cannot be ended again.
+  if (p->ended()) {
+    set_last_error(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   k.terminate_process(*p, uExitCode);
   return TRUE;
 }

@@ -30,6 +30,8 @@ constexpr RomValue kDefaults[] = {
     // The boot sequence counts up from here, so the first boot reads 1.
     {u"HKEY_LOCAL_MACHINE\\Comm", u"BootCount", REG_DWORD, 0, nullptr},
     {u"HKEY_LOCAL_MACHINE\\Ident", u"Name", REG_SZ, 0, u"PocketPC"},
+    // The device's locale: English, United States.
+    {u"HKEY_LOCAL_MACHINE\\nls", u"DefaultLCID", REG_DWORD, 0x0409, nullptr},
     {u"HKEY_LOCAL_MACHINE\\Ident", u"Desc", REG_SZ, 0, u"Pocket PC"},
     // Where the package installer records what it installed.
     {u"HKEY_LOCAL_MACHINE\\Software\\Apps", nullptr, 0, 0, nullptr},

@@ -84,6 +84,26 @@ BOOL SetCursorPos(int X, int Y) {
   return TRUE;
 }
 
+namespace {
+bool SystemCursor(LPCWSTR name) { return name == IDC_ARROW || name == IDC_WAIT; }
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (hInstance || !SystemCursor(lpCursorName)) {
+    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    return nullptr;
+  }
+  return reinterpret_cast<HCURSOR>(const_cast<LPWSTR>(lpCursorName));
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  const HCURSOR previous = wm().input().cursor_shape();
+  wm().input().set_cursor_shape(hCursor, hCursor == reinterpret_cast<HCURSOR>(const_cast<LPWSTR>(IDC_WAIT)));
+  return previous;
+}
+
+HCURSOR GetCursor() { return wm().input().cursor_shape(); }
+
 SHORT GetAsyncKeyState(int vKey) { return wm().input().async_state(vKey); }
 
 SHORT GetKeyState(int nVirtKey) {

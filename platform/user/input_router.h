@@ -30,6 +30,14 @@ class InputRouter {
 
   POINT cursor() const { return cursor_; }
   void set_cursor(POINT p) { cursor_ = p; }
+  // The cursor's shape (SetCursor): null, the arrow or the wait cursor,
+  // and how many times the wait cursor has been put up.
+  HCURSOR cursor_shape() const { return shape_; }
+  void set_cursor_shape(HCURSOR shape, bool wait) {
+    if (wait && shape_ != shape) ++wait_shows_;
+    shape_ = shape;
+  }
+  int wait_cursor_shows() const { return wait_shows_; }
   bool key_down(UINT vk) const { return down_[vk & 0xFF]; }
   bool caps_lock() const { return caps_; }
   // GetAsyncKeyState: bit 15 while down, bit 0 when pressed since the last call.
@@ -43,6 +51,8 @@ class InputRouter {
 
   WindowManager& wm_;
   POINT cursor_{0, 0};
+  HCURSOR shape_ = nullptr;
+  int wait_shows_ = 0;
   std::array<bool, 256> down_{};
   std::array<bool, 256> pressed_{};
   std::array<bool, 256> taken_by_hot_key_{};

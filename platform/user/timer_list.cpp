@@ -10,6 +10,12 @@ Timer* TimerList::find(HWND hwnd, UINT_PTR id) {
   return nullptr;
 }
 
+std::optional<Timer> TimerList::get(HWND hwnd, UINT_PTR id) const {
+  for (const auto& t : timers_)
+    if (t.hwnd == hwnd && t.id == id) return t;
+  return std::nullopt;
+}
+
 UINT_PTR TimerList::set(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc, std::int64_t now_ns) {
   if (ms < USER_TIMER_MINIMUM) ms = USER_TIMER_MINIMUM;
   if (ms > 0x7FFFFFFF) ms = 0x7FFFFFFF;

@@ -28,6 +28,8 @@ class TimerList {
   void kill_window(HWND hwnd);
   bool empty() const { return timers_.empty(); }
   bool exists(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+  // The window's timer with that id, for those who watch it from outside.
+  std::optional<Timer> get(HWND hwnd, UINT_PTR id) const;
 
   using Accept = std::function<bool(HWND)>;
   // The earliest due time of the timers the filter accepts.

@@ -31,6 +31,7 @@ void Install(Bench& b, ktest::StandInLog& log) {
   b.install_module("Kestrum.exe", kProgram);
   ktest::AddStandInBar(b, u"\\Storage Card\\kvo\\Taskrail.exe", log);
   ktest::BootWithStandInShell(b, log);
+  b.list_for_start_up(kProgram);
 }
 
 void BM_ShellStartAndClose(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/text.h"
+#include "ce/basic_controls.h"
 #include "ce/user.h"
 #include "command_table.h"
 #include "device_host.h"
@@ -121,6 +122,28 @@ TEST_F(WindowCommands, ListsWindowsAndTheirControls) {
   EXPECT_EQ(controls[1]["id"], 102);
   EXPECT_EQ(controls[1]["visible"], false);
   EXPECT_EQ(ask({"controls", "panel"}).status, 1);  // titles match exactly
+}
+
+TEST_F(WindowCommands, APasswordFieldShowsOnlyStars) {
+  host_->device().kernel().add_rom_program(u"secret", [](HINSTANCE, const std::u16string&) {
+    HWND top = CreateWindowExW(0, u"STATIC", u"Secret", WS_VISIBLE, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowExW(0, u"EDIT", u"80716", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 0, 0, 100, 20, top,
+                    reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    CreateWindowExW(0, u"EDIT", u"shown", WS_CHILD | WS_VISIBLE, 0, 30, 100, 20, top, reinterpret_cast<HMENU>(2),
+                    nullptr, nullptr);
+    MSG m{};
+    while (GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+    return 0;
+  });
+  host_->on_device([&] {
+    host_->device().storage().write_file(u"\\Windows\\secret.exe", std::string(kernel::kRomStubMagic) + "secret\n");
+  });
+  ASSERT_EQ(ask({"run", "secret"}).status, 0);
+  auto controls = nlohmann::json::parse(ask({"controls", "Secret", "--json"}).out);
+  ASSERT_EQ(controls.size(), 2u) << controls.dump();
+  EXPECT_EQ(controls[0]["text"], "*****");
+  EXPECT_EQ(controls[1]["text"], "shown");
+  EXPECT_EQ(ask({"controls", "Secret"}).out.find("80716"), std::string::npos);
 }
 
 TEST_F(WindowCommands, TapsReachControlsByIdOrPoint) {

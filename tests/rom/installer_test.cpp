@@ -30,7 +30,45 @@ class Installer : public romtest::RomFixture {
     const std::vector<std::pair<std::string, std::string>> files = {{"reader.exe", "code"}};
     return kp::rom::make_cabinet(files);
   }
+  std::optional<std::string> file(const std::u16string& path) {
+    std::optional<std::string> bytes;
+    outside([&] { bytes = device().storage().read_file(path); });
+    return bytes;
+  }
 };
+
+TEST_F(Installer, PutsThePackagesFilesInItsFolderAndRemovesTheCab) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"reader.exe", "code"}, {"help/reader.htm", "<p>help</p>"}, {"empty.dat", ""}};
+  write(u"\\Temp\\Reader.CAB", kp::rom::make_cabinet(files));
+  auto r = run(kp::rom::kInstallerPath, u"\"\\Temp\\Reader.CAB\"");
+  ASSERT_TRUE(r.process);
+  EXPECT_EQ(r.process->exit_code(), 0u);
+  EXPECT_EQ(file(u"\\Program Files\\Reader\\reader.exe"), "code");
+  EXPECT_EQ(file(u"\\Program Files\\Reader\\help\\reader.htm"), "<p>help</p>");
+  EXPECT_EQ(file(u"\\Program Files\\Reader\\empty.dat"), "");
+  EXPECT_FALSE(file(u"\\Temp\\Reader.CAB")) << "an installed CAB is removed";
+
+  // Told to keep it, the installer leaves the CAB where it was.
+  write(u"\\Temp\\Maps.cab", cabinet());
+  r = run(kp::rom::kInstallerPath, u"/delete 0 \\Temp\\Maps.cab");
+  EXPECT_EQ(r.process->exit_code(), 0u);
+  EXPECT_EQ(file(u"\\Program Files\\Maps\\reader.exe"), "code");
+  EXPECT_TRUE(file(u"\\Temp\\Maps.cab"));
+}
+
+TEST_F(Installer, RefusesACabWhoseNamesLeaveThePackageFolder) {
+  for (const char* name : {"../escape.exe", "\\Windows\\shell.exe", "a/../../b.exe"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::pair<std::string, std::string>> files = {{"ok.txt", "fine"}, {name, "bad"}};
+    write(u"\\Temp\\Evil.cab", kp::rom::make_cabinet(files));
+    auto r = run(kp::rom::kInstallerPath, u"\\Temp\\Evil.cab");
+    EXPECT_NE(r.process->exit_code(), 0u);
+    EXPECT_EQ(instl(u"Evil"), -1);
+    EXPECT_FALSE(file(u"\\Program Files\\Evil\\ok.txt"));
+    EXPECT_FALSE(file(u"\\Program Files\\escape.exe"));
+  }
+}
 
 TEST_F(Installer, RecordsWholeCabinetsUnderTheirName) {
   struct Case {

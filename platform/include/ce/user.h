@@ -607,6 +607,15 @@ void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD_PTR dwExtraInfo);
 void mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, DWORD_PTR dwExtraInfo);
 BOOL GetCursorPos(POINT* lpPoint);
 BOOL SetCursorPos(int X, int Y);
+// The system's cursors; their handles are shared and never destroyed. The
+// wait cursor tells the user the device is busy.
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
+#define LoadCursor LoadCursorW
+// Returns the cursor that was set before.
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
 SHORT GetAsyncKeyState(int vKey);
 SHORT GetKeyState(int nVirtKey);
 UINT GetDoubleClickTime();

@@ -40,32 +40,32 @@ CabinetCheck check_cabinet(std::string_view bytes, std::uint64_t file_size) {
 }
 
 std::string make_cabinet(std::span<const std::pair<std::string, std::string>> files) {
-  // Header, one folder, the file entries, then one data block per file
-  // (a block holds at most 32 KiB; larger files take several).
+  // Header, one folder, the file entries, then the folder's data: every
+  // file's bytes in a row, cut into blocks of 32 KiB (only the last block
+  // of a folder may be shorter).
   constexpr std::size_t kBlock = 32768;
   std::string entries;
-  std::string data;
-  std::uint32_t offset = 0;
-  std::uint16_t blocks = 0;
+  std::string stream;
   for (const auto& [name, bytes] : files) {
     put32(entries, static_cast<std::uint32_t>(bytes.size()));
-    put32(entries, offset);
+    put32(entries, static_cast<std::uint32_t>(stream.size()));
     put16(entries, 0);       // folder 0
     put16(entries, 0x5A21);  // 2025-01-01
     put16(entries, 0);
     put16(entries, 0x20);    // archive
     entries += name;
     entries += '\0';
-    offset += static_cast<std::uint32_t>(bytes.size());
-    for (std::size_t at = 0; at < bytes.size() || (at == 0 && bytes.empty()); at += kBlock) {
-      const std::string_view chunk = std::string_view(bytes).substr(at, kBlock);
-      put32(data, 0);  // no checksum
-      put16(data, static_cast<std::uint16_t>(chunk.size()));
-      put16(data, static_cast<std::uint16_t>(chunk.size()));
-      data += chunk;
-      ++blocks;
-      if (bytes.empty()) break;
-    }
+    stream += bytes;
+  }
+  std::string data;
+  std::uint16_t blocks = 0;
+  for (std::size_t at = 0; at < stream.size(); at += kBlock) {
+    const std::string_view chunk = std::string_view(stream).substr(at, kBlock);
+    put32(data, 0);  // no checksum
+    put16(data, static_cast<std::uint16_t>(chunk.size()));
+    put16(data, static_cast<std::uint16_t>(chunk.size()));
+    data += chunk;
+    ++blocks;
   }
   const std::uint32_t files_at = kCabinetHeaderSize + 8;
   const std::uint32_t data_at = files_at + static_cast<std::uint32_t>(entries.size());

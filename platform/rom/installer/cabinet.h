@@ -1,7 +1,6 @@
-// Cabinet (CAB) files as far as the package installer reads them: the
+// Cabinet (CAB) files as far as the package installer checks them: the
 // fixed header that tells a cabinet from any other file and a cut-off copy
-// from a whole one. The installer does not unpack: a package's files are
-// not extracted, only its installation is recorded.
+// from a whole one (package_files.h unpacks them).
 #pragma once
 
 #include <cstdint>

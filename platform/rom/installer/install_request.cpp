@@ -43,7 +43,7 @@ std::optional<InstallRequest> InstallRequest::parse(std::u16string_view command_
     if (is(u"/noui") || is(u"/silent")) {
       r.quiet = true;
     } else if (is(u"/delete")) {
-      next_word(rest);  // its number: the installer never deletes the CAB
+      r.delete_cab = next_word(rest) != u"0";
     } else if (!is(u"/noaskdest")) {
       // Not an option after all: a path that begins with "/".
       rest = before;

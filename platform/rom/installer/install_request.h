@@ -12,6 +12,9 @@ namespace kp::rom {
 struct InstallRequest {
   std::u16string cab_path;
   bool quiet = false;  // /noui or /silent: no message on failure
+  // The installer removes the CAB once its package is installed, unless
+  // told "/delete 0".
+  bool delete_cab = true;
 
   // Null when no path is given.
   static std::optional<InstallRequest> parse(std::u16string_view command_line);

@@ -3,11 +3,13 @@
 // and that the password lives in the record only as its hash.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "admin/gate_fixture.h"
 #include "common/password_hash.h"
 #include "common/response_code.h"
+#include "tools/tool_run.h"
 
 namespace {
 
@@ -160,6 +162,31 @@ TEST_F(PasswordGateTest, AClearTextPasswordIsAcceptedAndRewrittenHashed) {
   command(ID_HARD_RESET);
   const std::size_t lines = log_lines().size();
   enter(u"4711");
+  EXPECT_EQ(gate(), nullptr);
+  EXPECT_EQ(events_since(lines), std::vector<std::string>{"40 Hard Reset"});
+}
+
+// The service desk's tool, given the device's key and the challenge on the
+// screen, answers with what opens the gate where a response may.
+TEST_F(PasswordGateTest, TheDesksResponseOpensTheResponseGateButNotThePasswordOnlyOne) {
+  give_response_key();
+  const auto keyFile = dir_.path() / "desk.key";
+  std::ofstream(keyFile) << kp::text::to_utf8(kKeyHex) << "\n";
+  auto desk = [&] {
+    const ktest::ToolRun run =
+        ktest::RunTool("kestrum-unlock", {"--key-file", keyFile.string(), kp::text::to_utf8(text_of(IDC_PASSWORD_CHALLENGE))});
+    EXPECT_EQ(run.status, 0) << run.out;
+    return kp::text::from_utf8(run.out.substr(0, run.out.find('\n')));
+  };
+  start_shell();
+  command(ID_CHANGE_PASSWORD);
+  enter(desk());
+  EXPECT_TRUE(answer_message(u"Incorrect PassWord"));
+  press_cancel();
+
+  const std::size_t lines = log_lines().size();
+  command(ID_HARD_RESET);
+  enter(desk());
   EXPECT_EQ(gate(), nullptr);
   EXPECT_EQ(events_since(lines), std::vector<std::string>{"40 Hard Reset"});
 }

@@ -65,6 +65,14 @@ class KestrumDeviceFixture : public DeviceFixture {
     outside([&] { device().storage().insert_card(); });
   }
 
+  // The storage card's start-up list as an installed shell leaves it: it
+  // names the shell at `program`, so its start asks nothing.
+  void list_for_start_up(const std::u16string& program) {
+    const auto rootEnd = program.find(u'\\', 2);
+    const std::u16string root = rootEnd == std::u16string::npos ? u"" : program.substr(0, rootEnd);
+    put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"" + kp::text::to_utf8(program) + "\"\r\n");
+  }
+
   // --- Registry ---
   kp::registry::Registry& reg() { return device().registry(); }
   template <class Fn>

@@ -67,15 +67,16 @@ TEST_F(EventLogTest, AnUnreachableLogLosesTheEventAndTheCallerGoesOn) {
   EXPECT_FALSE(get(logPath));
 }
 
-// A call waits while another holds the log, and reads the time only once its
-// turn has come, so the lines stay in the order of the file.
-TEST_F(EventLogTest, ACallWaitsForTheFileAccessOfAnotherAndGivesUpAfterTheLimit) {
+// A call waits while another holds the log, however long, and reads the
+// time only once its turn has come, so the lines stay in the order of the
+// file; a holder that ends without letting go hands the lock on.
+TEST_F(EventLogTest, ACallWaitsForTheFileAccessOfAnotherAsLongAsItTakes) {
   struct Case {
     DWORD holdMs;
-    bool written;
+    bool holderReleases;
     std::string time;
   };
-  const Case cases[] = {{5000, true, "09:05:12"}, {CEventLog::kLockWaitMs + 5000, false, ""}};
+  const Case cases[] = {{5000, true, "09:05:12"}, {60000, true, "09:06:07"}, {20000, false, "09:05:27"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.holdMs);
     remove(logPath);
@@ -84,7 +85,7 @@ TEST_F(EventLogTest, ACallWaitsForTheFileAccessOfAnotherAndGivesUpAfterTheLimit)
       HANDLE lock = CreateMutexW(nullptr, FALSE, CEventLog::kLockName);
       WaitForSingleObject(lock, INFINITE);
       Sleep(c.holdMs);
-      ReleaseMutex(lock);
+      if (c.holderReleases) ReleaseMutex(lock);
       CloseHandle(lock);
       return 0;
     });
@@ -99,16 +100,12 @@ TEST_F(EventLogTest, ACallWaitsForTheFileAccessOfAnotherAndGivesUpAfterTheLimit)
     idle();
     start(u"logger");
     idle();
-    kernel().scheduler().advance(1s);
+    kernel().scheduler().advance(std::chrono::milliseconds(c.holdMs - 1000));
     EXPECT_FALSE(returned);
     EXPECT_FALSE(get(logPath)) << "nothing touched while the other holds the log";
-    kernel().scheduler().advance(std::chrono::milliseconds(c.holdMs + 1000));
+    kernel().scheduler().advance(2s);
     EXPECT_TRUE(returned);
-    if (c.written) {
-      EXPECT_EQ(log(), "\"PPC-7\",\"2\",\"2024/03/15\",\"" + c.time + "\",\"Quit Kestrum\"\r\n");
-    } else {
-      EXPECT_FALSE(get(logPath)) << "the event was given up";
-    }
+    EXPECT_EQ(log(), "\"PPC-7\",\"2\",\"2024/03/15\",\"" + c.time + "\",\"Quit Kestrum\"\r\n");
   }
 }
 

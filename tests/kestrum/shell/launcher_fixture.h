@@ -41,6 +41,8 @@ class LauncherFixture : public KestrumDeviceFixture {
     install_module("Kestrum.exe", program);
     AddStandInBar(*this, barPath, standIns);
     BootWithStandInShell(*this, standIns);
+    // After the first boot, which would start the shell from the list.
+    list_for_start_up(program);
     // A device that has been reset a few times since its last hard reset
     // (a count of 1 would make every start of the shell a hard reset's).
     set_boot_count(7);

@@ -16,6 +16,7 @@ class LauncherOnRomTest : public ktest::KestrumDeviceFixture {
     install_module("Kestrum.exe", program);
     device().boot();
     idle();
+    list_for_start_up(program);
   }
   void press(UINT vk) {
     outside([&] { device().user().press_key(vk); });

@@ -14,7 +14,6 @@ class LauncherResetTest : public ktest::LauncherFixture {
   void SetUp() override {
     LauncherFixture::SetUp();
     put(u"\\Windows\\StartUp\\Kestrum.lnk", "31#\"\\Storage Card\\kvo\\Kestrum.exe\"");
-    put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\n");
   }
   std::string text_of(const std::string& line) { return line.substr(line.rfind(",\"")); }
 };

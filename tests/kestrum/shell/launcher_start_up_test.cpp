@@ -136,6 +136,7 @@ TEST_F(LauncherStartUpTest, TheFilesLieBelowTheRootOfTheProgramsOwnPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(kp::text::to_utf8(c.program));
     install_module("Kestrum.exe", c.program);
+    list_for_start_up(c.program);
     auto shell = start_shell(c.program);
     const auto record = get(c.record);
     ASSERT_TRUE(record);

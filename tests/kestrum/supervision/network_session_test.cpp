@@ -98,7 +98,8 @@ TEST_F(NetworkSessionTest, TheReportNamesTheWorkFilesAndThePendingUpdate) {
       {{u"day1.rou", u"truck4.car", u"orders.new"}, "IP:192.0.2.10,day1.rou,,,"},
       {{u"day1.rou", u"truck4.car", u"orders.new", u"trip7.tra"}, "IP:192.0.2.10,day1.rou,trip7.tra,,"},
       {{u"truck4.car", u"trip7.tra"}, "IP:192.0.2.10,,trip7.tra,,"},
-      {{u"update\\UPDATE.INI", u"update\\Taskrail.exe"}, "IP:192.0.2.10,,,UPDATE.INI,"},
+      // Not a bar: a staged bar would be swapped in by the update installer.
+      {{u"update\\UPDATE.INI", u"update\\readme.txt"}, "IP:192.0.2.10,,,UPDATE.INI,"},
       {{u"Z\u00fcrich\u20ac.rou"}, "IP:192.0.2.10,Z\xfcrich\x80.rou,,,"},
   };
   for (const auto& c : cases) {
@@ -124,7 +125,9 @@ TEST_F(NetworkSessionTest, AReportEndsAnUpdateWhoseStagingFolderHoldsOnlyItsList
   EXPECT_TRUE(exists(kvo + u"update\\update.ini")) << "an update still being installed";
   EXPECT_TRUE(exists(kvo + u"update.bot"));
 
-  advance(31s);
+  // The installation that the markers start is file activity of its own:
+  // the session is over half a minute after it.
+  advance(65s);
   remove(kvo + u"update\\Kestrum.exe");
   report_now();
   EXPECT_EQ(reports.back(), "IP:192.0.2.10,,,update.ini,") << "the last report names it";

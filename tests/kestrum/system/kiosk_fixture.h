@@ -46,6 +46,8 @@ class KioskFixture : public KestrumDeviceFixture {
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     device().boot();
     idle();
+    // After the first boot, which would start the shell from the list.
+    list_for_start_up(shellPath);
     ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
   }
 

@@ -101,4 +101,45 @@ TEST_F(KioskTest, TheBarSwapsInANewShellFromTheUpdateFolder) {
   EXPECT_TRUE(visible(bar()));
 }
 
+// The administrator leaves the kiosk: the device's own shell is whole again,
+// its task bar in front and its application keys starting their programs.
+TEST_F(KioskTest, ExitGivesTheDeviceBackToItsOwnShell) {
+  give_card_its_autorun_copy();
+  ConfigRecord record;
+  SetText(record.slots[0].path, calcPath);
+  SetText(record.password, u"80716");
+  put_bytes(recordPath, record.Encode());
+  start_shell();
+  tap(control(launcher(), IDC_SLOT_BUTTONS[0]));
+  advance(1s);
+  ASSERT_EQ(instances(calcPath), 1);
+  ASSERT_NE(bar(), nullptr);
+  const HWND shell = launcher();
+  outside([&] { device().user().focus().set_foreground(shell); });
+  advance(1s);
+
+  outside([&] { device().user().post(shell, WM_COMMAND, ID_EXIT, 0); });
+  idle();
+  const HWND question = message_box(u"Exit Kestrum Agent");
+  ASSERT_NE(question, nullptr);
+  tap(control(question, IDYES));
+  const HWND gate = find(u"", u"Lockword");
+  ASSERT_NE(gate, nullptr);
+  outside([&] { device().user().type_text(u"80716"); });
+  tap(control(gate, IDOK));
+  advance(2s);
+
+  EXPECT_EQ(instances(shellPath), 0);
+  EXPECT_EQ(instances(barPath), 0);
+  EXPECT_EQ(instances(calcPath), 0);
+  const HWND taskBar = find(u"HHTaskBar", u"");
+  ASSERT_TRUE(visible(taskBar));
+  EXPECT_TRUE(info(taskBar)->enabled);
+  EXPECT_TRUE(visible(find(u"DesktopExplorerWindow", u"Desktop")));
+  // The device's shell takes its keys back and answers them again.
+  outside([&] { device().user().press_key(VK_APP1); });
+  advance(1s);
+  EXPECT_EQ(instances(calcPath), 1);
+}
+
 }  // namespace

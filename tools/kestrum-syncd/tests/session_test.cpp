@@ -179,7 +179,7 @@ class SyncdSessionTest : public ::testing::Test {
     record.serverPort = kServerPort;
     const auto bytes = record.Encode();
     // An installation set up a while ago: its reset block, the card's autorun
-    // copy, a device reset a few times since.
+    // copy and start-up list, a device reset a few times since.
     ResetBlock block;
     block.lastTime = {2024, 3, 5, 15, 7, 0, 0, 0};
     block.bootCount = 7;
@@ -192,6 +192,7 @@ class SyncdSessionTest : public ::testing::Test {
       ASSERT_EQ(storage.push(ktest::built_module("Taskrail.exe"), u"\\Storage Card\\kvo\\Taskrail.exe"), 0u);
       ASSERT_EQ(storage.push(ktest::built_module("Kestrum.exe"), u"\\Storage Card\\2577\\autorun.exe"), 0u);
       storage.write_file(u"\\Storage Card\\kvo\\kestrum.dat", std::string(bytes.begin(), bytes.end()));
+      storage.write_file(u"\\Storage Card\\2577\\AUTOUSER.DAT", "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\n");
       for (const auto& f : workFiles) storage.write_file(kp::text::from_utf8(kvo + f), "work of " + f);
     });
     ASSERT_FALSE(ask({"run", {kvo + "Kestrum.exe"}, {}}).failed());

@@ -50,6 +50,10 @@ class CDialog : public CWnd {
   void DeclareMessageMap(CMessageMap& map) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // Puts a full-screen dialog back between the task bar and its menu bar,
+  // after the screen has turned.
+  void FitToScreen() { go_full_screen(); }
+
   // Where the dialog is made from; the page and sheet classes lay
   // themselves out.
   virtual bool make_window(HWND owner, bool modal);

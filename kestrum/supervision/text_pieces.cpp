@@ -1,0 +1,14 @@
+#include "supervision/text_pieces.h"
+
+#include "ce/crt.h"
+
+bool ReadTextPieces(const std::u16string& path, const std::function<bool(std::string_view)>& piece) {
+  FILE* file = _wfopen(path.c_str(), u"rt");
+  if (!file) return false;
+  char text[kTextPieceChars + 1] = {};
+  while (std::fgets(text, sizeof text, file)) {
+    if (!piece(text)) break;
+  }
+  std::fclose(file);
+  return true;
+}
