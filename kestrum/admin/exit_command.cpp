@@ -10,7 +10,7 @@
 #include "shell/event_code.h"
 #include "shell/hardware_keys.h"
 #include "shell/launcher_dlg.h"
-#include "shell/shell_notification.h"
+#include "supervision/shell_notification.h"
 #include "shell/slot_launching.h"
 #include "supervision/timer_ids.h"
 
@@ -69,7 +69,7 @@ void RunExitCommand(CLauncherDlg& launcher) {
   DeleteRegistryFile(launcher);
   ReleaseHardwareKeys(launcher.m_hWnd);
   CloseSlotPrograms(launcher);
-  SHNotificationRemove(&kShellNotificationClass, kShellNotificationId);
+  launcher.m_notification.Remove();
   SHChangeNotifyDeregister(launcher.m_hWnd);
   WriteBrowserFullScreen(FALSE);
   launcher.EndDialog(IDCANCEL);

@@ -35,6 +35,8 @@ constexpr DWORD kTapY = 60000;
 
 constexpr int kBarWidth = 320;
 constexpr int kBarHeight = 26;
+// The battery percentage's letters, in pixels of the em.
+constexpr int kBatteryTextPixels = 8;
 constexpr DWORD kUpdateWaitMs = 500;
 constexpr DWORD kAutorunWaitMs = 1000;
 // A shell whose window is missing this many ticks in a row has ended.
@@ -75,7 +77,9 @@ bool EndsWith(std::u16string_view text, std::u16string_view end) {
 
 CBarDlg::CBarDlg() : CDialog(static_cast<UINT>(IDD_BAR), nullptr) { m_icon = AfxGetApp()->LoadIcon(IDI_BAR_APP); }
 
-CBarDlg::~CBarDlg() = default;
+CBarDlg::~CBarDlg() {
+  if (m_batteryFont) DeleteObject(m_batteryFont);
+}
 
 void CBarDlg::DeclareMessageMap(CMessageMap& map) {
   CDialog::DeclareMessageMap(map);
@@ -92,6 +96,8 @@ void CBarDlg::DeclareMessageMap(CMessageMap& map) {
   map.OnCommand(IDC_BAR_BATTERY, [] {});
   map.OnCommand(IDC_BAR_ACTIVITY, [] {});
   map.OnCopyData(this, &CBarDlg::OnCopyData);
+  map.OnMessage(WM_CTLCOLORSTATIC, this, &CBarDlg::OnTitleColours);
+  map.OnMessage(WM_CTLCOLORDLG, this, &CBarDlg::OnStripColours);
   map.OnTimer(this, &CBarDlg::OnTimer);
   map.OnClose(this, &CBarDlg::OnClose);
 }
@@ -135,6 +141,7 @@ BOOL CBarDlg::OnInitDialog() {
   ReadConfigRecord(m_installRoot, m_record);
 
   SetUpButtons();
+  FitTitleField();
 
   m_taskBarWnd = FindWindowW(u"HHTaskBar", nullptr);
   m_taskBarRect = TaskBarRect();
@@ -160,6 +167,12 @@ void CBarDlg::SetUpButtons() {
     button->SendMessage(WM_SETFONT, static_cast<WPARAM>(font), TRUE);
   m_startButton.LoadIcons(IDI_BAR_START, 32, 32);
   m_calcButton.LoadIcons(IDI_BAR_CALCULATOR, 16, 16);
+  LOGFONTW small{};
+  small.lfHeight = -kBatteryTextPixels;
+  small.lfWeight = FW_NORMAL;
+  std::copy_n(u"Tahoma", 7, small.lfFaceName);
+  if (!m_batteryFont) m_batteryFont = CreateFontIndirectW(&small);
+  if (m_batteryFont) m_batteryButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_batteryFont), TRUE);
   m_batteryButton.LoadIcons(IDI_BAR_BATTERY, 16, 16);
   // Replaced by the percentage before the bar is first shown.
   m_batteryButton.SetWindowText(u"12h");
@@ -167,6 +180,38 @@ void CBarDlg::SetUpButtons() {
   m_keyboardButton.LoadIcons(m_record.showKeyboardIcon ? IDI_BAR_KEYBOARD : IDI_BAR_TASKS, 16, 16);
   m_closeButton.LoadIcons(IDI_BAR_CLOSE, 16, 16);
   m_activityButton.LoadIcons(IDI_BAR_ACTIVITY_IDLE, 16, 16);
+}
+
+// The small buttons lie over the right part of the title field: the field
+// ends where the first of them begins, so that a long title is cut there
+// rather than running under them and out again beyond the last one.
+void CBarDlg::FitTitleField() {
+  HWND title = ::GetDlgItem(m_hWnd, IDC_BAR_TITLE);
+  HWND first = ::GetDlgItem(m_hWnd, IDC_BAR_ACTIVITY);
+  if (!title || !first) return;
+  RECT field{}, button{};
+  ::GetWindowRect(title, &field);
+  ::GetWindowRect(first, &button);
+  if (button.left <= field.left || button.left >= field.right) return;
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&field), 2);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+  ::MoveWindow(title, field.left, field.top, button.left - field.left, field.bottom - field.top, TRUE);
+}
+
+// The title field is disabled so that it takes no taps, but it shows the
+// title of the program in front as plain text, not greyed.
+LRESULT CBarDlg::OnTitleColours(WPARAM dc, LPARAM control) {
+  if (reinterpret_cast<HWND>(control) != ::GetDlgItem(m_hWnd, IDC_BAR_TITLE)) return 0;
+  SetTextColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOW));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+// The strip between and beyond the buttons has their face colour, so that the
+// bar reads as one strip from edge to edge.
+LRESULT CBarDlg::OnStripColours(WPARAM dc, LPARAM) {
+  SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 void CBarDlg::OnOK() {}

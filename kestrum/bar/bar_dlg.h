@@ -101,10 +101,15 @@ class CBarDlg : public CDialog {
   void OnClose();
 
   void SetUpButtons();
+  void FitTitleField();
+  LRESULT OnTitleColours(WPARAM dc, LPARAM control);
+  LRESULT OnStripColours(WPARAM dc, LPARAM);
   void ShowMessage(const std::u16string& text, LPCWSTR caption);
 
   // Held for the life of the process: a second bar sees it exists.
   HANDLE m_instanceMutex = nullptr;
+  // The battery button's smaller face: "100%" fits its width under the icon.
+  HFONT m_batteryFont = nullptr;
   int m_ticksWithoutShell = 0;
   int m_failedCopies = 0;
   int m_ticksBeforeNextCopy = 0;

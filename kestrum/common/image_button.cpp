@@ -1,5 +1,6 @@
 #include "common/image_button.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ce/afx/c_win_app.h"
@@ -217,6 +218,9 @@ void CImageButton::DrawItem(LPDRAWITEMSTRUCT item) {
   DrawTextW(dc, caption.c_str(), -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
   OffsetRect(&measured, ((captionRect.right - captionRect.left) - (measured.right - measured.left)) / 2,
              ((captionRect.bottom - captionRect.top) - (measured.bottom - measured.top)) / 2);
+  // A caption taller than the room the icon leaves it is kept whole on the
+  // button, over the icon's lower edge, rather than cut at the bottom.
+  if (measured.bottom > rect.bottom) OffsetRect(&measured, 0, -std::min(measured.bottom - rect.bottom, measured.top - rect.top));
   const UINT format = DT_WORDBREAK | DT_CENTER;
   if (m_disabled) {
     RECT engraved = measured;

@@ -334,7 +334,6 @@ void EditControl::paint(HWND h, EditState& s) {
   HBRUSH back = support::parent_colours(h, dc, (read_only || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   FillRect(dc, &rc, back);
   support::FontScope font(h, dc);
-  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   const std::u16string text = shown_text(h, s);
   const std::vector<int> at = offsets(h, s);
   TEXTMETRICW tm{};

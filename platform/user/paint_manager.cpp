@@ -297,7 +297,12 @@ LRESULT PaintManager::default_message(Window& w, UINT msg, WPARAM wp, LPARAM lp)
       return colours(COLOR_BTNTEXT, COLOR_BTNFACE);
     case WM_CTLCOLORSCROLLBAR:
       return colours(COLOR_WINDOWTEXT, COLOR_SCROLLBAR);
-    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSTATIC: {
+      // A disabled control's text is grey unless its parent chooses otherwise.
+      const Window* control = wm_.table().get(reinterpret_cast<HWND>(lp));
+      const bool greyed = control && (control->style & WS_DISABLED);
+      return colours(greyed ? COLOR_GRAYTEXT : COLOR_STATICTEXT, COLOR_STATIC);
+    }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORMSGBOX:
       return colours(COLOR_STATICTEXT, COLOR_STATIC);

@@ -2,6 +2,8 @@
 // hides, its start menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bar/bar_fixture.h"
 #include "resources/resource_ids.h"
 
@@ -158,6 +160,73 @@ TEST_F(BarWindowTest, AProgramThatCannotStartIsReported) {
         message |= c.title == u"Can't run \\Windows\\Missing.exe";
   });
   EXPECT_TRUE(message);
+}
+
+}  // namespace
+
+namespace {
+
+class BarLookTest : public ktest::BarFixture {
+ protected:
+  std::uint32_t screen_pixel(int x, int y) {
+    return with([&] { return device().user().pixel(x, y) & 0xFFFFFF; });
+  }
+  // The text of a control measured in the control's own font.
+  SIZE text_extent(int id) {
+    const HWND w = control(id);
+    SIZE size{};
+    run_on_device([&] {
+      WCHAR text[64] = {};
+      const int n = GetWindowTextW(w, text, 64);
+      HDC dc = GetDC(w);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+      GetTextExtentPoint32W(dc, text, n, &size);
+      SelectObject(dc, old);
+      ReleaseDC(w, dc);
+    });
+    return size;
+  }
+};
+
+// Shown over a program with a long title, the bar is one strip: the title
+// ends where the small buttons begin and is drawn in plain text, beyond the
+// last button the strip has the buttons' face colour, and the battery's
+// widest text fits its button.
+TEST_F(BarLookTest, TheBarIsOneStripWithItsTextsWhole) {
+  outside([&] { device().battery().set_percent(100); });
+  start_shell();
+  start_bar();
+  app_in_front(u"Delivery round of the northern district");
+  ASSERT_TRUE(bar_visible());
+  const auto title = info(control(IDC_BAR_TITLE));
+  const auto first = info(control(IDC_BAR_ACTIVITY));
+  const auto last = info(control(IDC_BAR_KEYBOARD));
+  ASSERT_TRUE(title && first && last);
+  EXPECT_LE(title->rect.right, first->rect.left) << "the title runs under the buttons";
+
+  bool dark = false;
+  for (int y = title->rect.top + 1; y < title->rect.bottom - 1; ++y)
+    for (int x = title->rect.left + 1; x < std::min(title->rect.right, first->rect.left) - 1; ++x) {
+      const std::uint32_t p = screen_pixel(x, y);
+      const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      if (r < 0x40 && g < 0x40 && b < 0x40) dark = true;
+    }
+  EXPECT_TRUE(dark) << "the title is drawn in plain, dark text";
+
+  const std::uint32_t face = with([] { return GetSysColor(COLOR_BTNFACE) & 0xFFFFFF; });
+  const std::uint32_t faceOnScreen = ((face & 0xFF) << 16) | (face & 0xFF00) | (face >> 16 & 0xFF);
+  int other = 0;
+  for (int y = 2; y < 24; ++y)
+    for (int x = last->rect.right; x < 239; ++x)
+      if (screen_pixel(x, y) != faceOnScreen) ++other;
+  EXPECT_EQ(other, 0) << "the strip beyond the last button is not the buttons' face";
+
+  EXPECT_EQ(control_text(IDC_BAR_BATTERY), u"100%");
+  const SIZE battery = text_extent(IDC_BAR_BATTERY);
+  const auto button = info(control(IDC_BAR_BATTERY));
+  ASSERT_TRUE(button);
+  EXPECT_LE(battery.cx, button->rect.right - button->rect.left);
+  EXPECT_LE(battery.cy, button->rect.bottom - button->rect.top);
 }
 
 }  // namespace

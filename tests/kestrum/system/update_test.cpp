@@ -46,6 +46,8 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
     outside([&] { device().storage().make_directories(u"\\Windows\\StartUp"); });
     put(u"\\Windows\\StartUp\\Kestrum.lnk", "31#\"\\Storage Card\\kvo\\Kestrum.exe\"");
+    // The shell starts from its shortcut at boot and finds itself listed.
+    list_for_start_up(shellPath);
     device().boot();
     idle();
     ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
