@@ -68,6 +68,14 @@ double cpu_seconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A fresh image with the kiosk on its card: the shell asks once whether to
+// install itself (Yes), then settles; the bar's autorun copy restarts it once.
+bool install_kiosk(const std::string& image) {
+  if (kdevice({"install", "--image", image}) != 0 || kdevice({"advance", "1s", "--image", image}) != 0) return false;
+  kdevice({"tap", "--window", "Install Kestrum", "--control", "6", "--image", image});  // no question: nothing to do
+  return kdevice({"advance", "10s", "--image", image}) == 0;
+}
+
 bool shows_launcher(const std::string& image, const std::filesystem::path& scratch) {
   if (kdevice({"windows", "--image", image}, &scratch) != 0) return false;
   std::ifstream in(scratch);
@@ -83,8 +91,7 @@ bool shows_launcher(const std::string& image, const std::filesystem::path& scrat
 void BM_KioskDay(benchmark::State& state) {
   ktest::TempDir dir;
   const std::string image = (dir.path() / "image").string();
-  if (kdevice({"start", "--headless", "--sim", "--detach", "--image", image}) != 0 ||
-      kdevice({"install", "--image", image}) != 0 || kdevice({"advance", "10s", "--image", image}) != 0) {
+  if (kdevice({"start", "--headless", "--sim", "--detach", "--image", image}) != 0 || !install_kiosk(image)) {
     state.SkipWithError("the kiosk did not start");
     return;
   }
@@ -115,21 +122,16 @@ void BM_KioskDay(benchmark::State& state) {
 }
 BENCHMARK(BM_KioskDay)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// A stopped image with the kiosk installed, started again until its launcher
-// shows; the launcher is painted before a simulated device counts as idle.
+// A fresh image started and the kiosk installed until the launcher shows; the
+// launcher is painted before a simulated device counts as idle.
 void BM_BootToPaintedLauncher(benchmark::State& state) {
   ktest::TempDir dir;
-  const std::string image = (dir.path() / "image").string();
   const auto scratch = dir.path() / "windows.txt";
-  if (kdevice({"start", "--headless", "--sim", "--detach", "--image", image}) != 0 ||
-      kdevice({"install", "--image", image}) != 0 || kdevice({"advance", "10s", "--image", image}) != 0 ||
-      kdevice({"stop", "--image", image}) != 0) {
-    state.SkipWithError("the kiosk did not install");
-    return;
-  }
+  int n = 0;
   for (auto _ : state) {
-    if (kdevice({"start", "--headless", "--sim", "--detach", "--image", image}) != 0) {
-      state.SkipWithError("start failed");
+    const std::string image = (dir.path() / ("image" + std::to_string(n++))).string();
+    if (kdevice({"start", "--headless", "--sim", "--detach", "--image", image}) != 0 || !install_kiosk(image)) {
+      state.SkipWithError("the kiosk did not start");
       break;
     }
     state.PauseTiming();
