@@ -1,6 +1,7 @@
 #include "ce/kernel.h"
 #include "controls/button_control.h"
 
+#include "base/text.h"
 #include "controls/control_support.h"
 #include "controls/controls_room.h"
 #include "user/window_manager.h"
@@ -195,8 +196,10 @@ LRESULT ButtonControl::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SETTEXT: {
+      // The same text again shows nothing new: a caption set on every tick paints nothing.
+      const bool same = support::window_text(h) == kp::text::view(lp ? reinterpret_cast<LPCWSTR>(lp) : u"");
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
-      InvalidateRect(h, nullptr, TRUE);
+      if (!same) InvalidateRect(h, nullptr, TRUE);
       return r;
     }
     case BM_GETCHECK:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "controls/control_support.h"
 #include "controls/controls_room.h"
 #include "user/window_manager.h"
@@ -198,10 +199,13 @@ LRESULT EditControl::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT: {
+      // The same text with the caret already home shows nothing new.
+      const bool same = s->anchor == 0 && s->caret == 0 && s->scroll == 0 &&
+                        support::window_text(h) == kp::text::view(lp ? reinterpret_cast<LPCWSTR>(lp) : u"");
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
       s->anchor = s->caret = 0;
       s->scroll = 0;
-      InvalidateRect(h, nullptr, TRUE);
+      if (!same) InvalidateRect(h, nullptr, TRUE);
       support::notify_parent(h, EN_UPDATE);
       support::notify_parent(h, EN_CHANGE);
       return r;

@@ -59,7 +59,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     o.ellipsis_width = box_width;
   }
   Gdi& g = room();
-  const TextLayout layout(dc->layout(g.fonts().context()), dc->font.object->face(), s, o);
+  const TextLayout layout(g.fonts(), dc->font.object->face(), s, o);
   const int line_height = layout.metrics().height;
   const int lines = layout.line_count();
   const int total = lines * line_height;
@@ -122,7 +122,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   }
   if (!s.empty()) {
     Gdi& g = room();
-    PangoLayout* pl = dc->layout(g.fonts().context());
+    Fonts& fonts = g.fonts();
     const FontFace& face = dc->font.object->face();
     TextLayout::Options o;
     o.single_line = true;
@@ -137,7 +137,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       advances.assign(dx, dx + s.size());
       width = std::accumulate(advances.begin(), advances.end(), 0);
     } else {
-      width = TextLayout(pl, face, s, o).width();
+      width = TextLayout(fonts, face, s, o).width();
     }
     const FontMetrics& m = face.metrics();
     const UINT horizontal = dc->text_align & 6;
@@ -159,12 +159,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     if (dx) {
       int pen = left;
       for (std::size_t i = 0; i < s.size(); ++i) {
-        const TextLayout one(pl, face, s.substr(i, 1), o);
+        const TextLayout one(fonts, face, s.substr(i, 1), o);
         one.draw_line(cr, 0, pen, top);
         pen += advances[i];
       }
     } else {
-      const TextLayout all(pl, face, s, o);
+      const TextLayout all(fonts, face, s, o);
       all.draw_line(cr, 0, left, top);
     }
     if (update_cp) {
@@ -198,7 +198,7 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int max_extent, int
   const std::u16string_view s(text ? text : u"", static_cast<std::size_t>(count));
   TextLayout::Options o;
   o.single_line = true;
-  const TextLayout layout(dc->layout(room().fonts().context()), dc->font.object->face(), s, o);
+  const TextLayout layout(room().fonts(), dc->font.object->face(), s, o);
   size->cx = s.empty() ? 0 : layout.width();
   size->cy = layout.metrics().height;
   if (fit || dx) {

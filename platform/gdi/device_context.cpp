@@ -10,7 +10,6 @@ DeviceContext::DeviceContext(std::shared_ptr<Surface> target, POINT origin, Regi
 DeviceContext::~DeviceContext() {
   if (bitmap.object && bitmap.object->selected_into == this) bitmap.object->selected_into = nullptr;
   if (cr_) cairo_destroy(cr_);
-  if (layout_) g_object_unref(layout_);
 }
 
 void DeviceContext::select_bitmap(void* handle, std::shared_ptr<Bitmap> bm) {
@@ -80,11 +79,6 @@ cairo_t* DeviceContext::cairo() {
     cr_clip_valid_ = true;
   }
   return cr_;
-}
-
-PangoLayout* DeviceContext::layout(PangoContext* context) {
-  if (!layout_) layout_ = pango_layout_new(context);
-  return layout_;
 }
 
 }  // namespace kp::gdi

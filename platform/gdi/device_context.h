@@ -66,8 +66,6 @@ class DeviceContext : public GdiObject {
   // A cairo context over the target in logical coordinates, clipped. Callers
   // wrap their changes in cairo_save / cairo_restore.
   cairo_t* cairo();
-  // The DC's one reusable text layout.
-  PangoLayout* layout(PangoContext* context);
 
   RECT to_target(const RECT& logical) const {
     return RECT{logical.left + origin_.x, logical.top + origin_.y, logical.right + origin_.x,
@@ -89,7 +87,6 @@ class DeviceContext : public GdiObject {
   const Surface* synced_target_ = nullptr;
   cairo_t* cr_ = nullptr;
   bool cr_clip_valid_ = false;
-  PangoLayout* layout_ = nullptr;
 };
 
 }  // namespace kp::gdi

@@ -35,6 +35,8 @@ Fonts::Fonts() {
 }
 
 Fonts::~Fonts() {
+  layout_index_.clear();
+  layouts_.clear();
   cache_.clear();
   g_object_unref(context_);
   g_object_unref(map_);
@@ -92,6 +94,26 @@ FontMetrics Fonts::measure(const PangoFontDescription* d) const {
   g_object_unref(layout);
   out.max_width = std::max(widest, out.average_width);
   return out;
+}
+
+std::shared_ptr<const ShapedText> Fonts::find_layout(const LayoutKey& key) {
+  auto it = layout_index_.find(key);
+  if (it == layout_index_.end()) return nullptr;
+  layouts_.splice(layouts_.begin(), layouts_, it->second);
+  return it->second->second;
+}
+
+void Fonts::keep_layout(const LayoutKey& key, std::shared_ptr<const ShapedText> shaped) {
+  if (auto it = layout_index_.find(key); it != layout_index_.end()) {
+    layouts_.erase(it->second);
+    layout_index_.erase(it);
+  }
+  layouts_.emplace_front(key, std::move(shaped));
+  layout_index_.emplace(key, layouts_.begin());
+  if (layouts_.size() > kKeptLayouts) {
+    layout_index_.erase(layouts_.back().first);
+    layouts_.pop_back();
+  }
 }
 
 }  // namespace kp::gdi

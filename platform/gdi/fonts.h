@@ -5,9 +5,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "ce/gdi.h"
 
@@ -45,8 +48,29 @@ class FontFace {
   bool strike_out_;
 };
 
+// A text laid out in one face with one set of options, as pango shaped it.
+struct ShapedText {
+  ShapedText() = default;
+  ShapedText(const ShapedText&) = delete;
+  ShapedText& operator=(const ShapedText&) = delete;
+  ~ShapedText() {
+    if (layout) g_object_unref(layout);
+  }
+  PangoLayout* layout = nullptr;
+  std::string utf8;
+  std::vector<int> unit_to_byte;  // UTF-16 unit index -> byte offset, for unprefixed text
+};
+
 class Fonts {
  public:
+  // Shaping is the dearest part of text: the same captions and labels are
+  // measured and drawn on every paint, so the recent layouts are kept.
+  // Faces live as long as the fonts, so a face's address names it.
+  using LayoutKey = std::tuple<const FontFace*, std::u16string, unsigned, int, int>;
+  std::shared_ptr<const ShapedText> find_layout(const LayoutKey& key);
+  void keep_layout(const LayoutKey& key, std::shared_ptr<const ShapedText> shaped);
+  static constexpr std::size_t kKeptLayouts = 256;
+
   Fonts();
   ~Fonts();
   Fonts(const Fonts&) = delete;
@@ -67,6 +91,9 @@ class Fonts {
   double cell_per_em_ = 1.0;  // (ascent + descent) / em of the family
   // (size in pango units, weight, italic, underline, strike-out)
   std::map<std::tuple<int, int, bool, bool, bool>, std::shared_ptr<const FontFace>> cache_;
+  // Most recently used first.
+  std::list<std::pair<LayoutKey, std::shared_ptr<const ShapedText>>> layouts_;
+  std::map<LayoutKey, decltype(layouts_)::iterator> layout_index_;
 };
 
 }  // namespace kp::gdi

@@ -26,14 +26,30 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-TextLayout::TextLayout(PangoLayout* layout, const FontFace& face, std::u16string_view text, const Options& o)
-    : layout_(layout), face_(face), source_(text) {
+TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& o) : face_(face) {
+  const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u);
+  const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
+  shaped_ = fonts.find_layout(key);
+  if (!shaped_) {
+    shaped_ = shape(fonts.context(), face, text, o);
+    fonts.keep_layout(key, shaped_);
+  }
+  layout_ = shaped_->layout;
+}
+
+std::shared_ptr<const ShapedText> TextLayout::shape(PangoContext* context, const FontFace& face,
+                                                     std::u16string_view text, const Options& o) {
+  auto shaped = std::make_shared<ShapedText>();
+  std::string& utf8 = shaped->utf8;
+  std::vector<int>& units = shaped->unit_to_byte;
+  shaped->layout = pango_layout_new(context);
+  PangoLayout* layout = shaped->layout;
   PangoAttrList* attrs = pango_attr_list_new();
   std::vector<std::pair<int, int>> underlined;  // byte ranges of prefixed characters
   bool underline_next = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    const int start = static_cast<int>(utf8_.size());
+    const int start = static_cast<int>(utf8.size());
     if (o.prefixes && c == u'&') {
       if (i + 1 < text.size() && text[i + 1] == u'&') {
         ++i;  // "&&" is one '&'
@@ -51,17 +67,17 @@ TextLayout::TextLayout(PangoLayout* layout, const FontFace& face, std::u16string
     }
     if (c == 0) c = u' ';
     if (o.single_line && (c == u'\r' || c == u'\n')) c = u' ';
-    append_utf8(utf8_, c);
+    append_utf8(utf8, c);
     if (!o.prefixes) {
-      unit_to_byte_.resize(i + 1, start);
-      unit_to_byte_[unit] = start;
+      units.resize(i + 1, start);
+      units[unit] = start;
     }
-    if (underline_next && !o.hide_prefix) underlined.emplace_back(start, static_cast<int>(utf8_.size()));
+    if (underline_next && !o.hide_prefix) underlined.emplace_back(start, static_cast<int>(utf8.size()));
     underline_next = false;
   }
-  unit_to_byte_.push_back(static_cast<int>(utf8_.size()));
-  if (face_.underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (face_.strike_out()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  units.push_back(static_cast<int>(utf8.size()));
+  if (face.underline()) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (face.strike_out()) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   for (auto [from, to] : underlined) {
     PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     a->start_index = static_cast<guint>(from);
@@ -69,26 +85,25 @@ TextLayout::TextLayout(PangoLayout* layout, const FontFace& face, std::u16string
     pango_attr_list_insert(attrs, a);
   }
 
-  pango_layout_set_font_description(layout_, face_.description());
-  pango_layout_set_attributes(layout_, attrs);
+  pango_layout_set_font_description(layout, face.description());
+  pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
-  pango_layout_set_single_paragraph_mode(layout_, o.single_line);
-  pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
-  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
+  pango_layout_set_single_paragraph_mode(layout, o.single_line);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
   if (o.ellipsis_width >= 0) {
-    pango_layout_set_width(layout_, std::max(1, o.ellipsis_width) * PANGO_SCALE);
-    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
+    pango_layout_set_width(layout, std::max(1, o.ellipsis_width) * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   } else if (o.wrap_width >= 0) {
-    pango_layout_set_width(layout_, std::max(1, o.wrap_width) * PANGO_SCALE);
+    pango_layout_set_width(layout, std::max(1, o.wrap_width) * PANGO_SCALE);
   } else {
-    pango_layout_set_width(layout_, -1);
+    pango_layout_set_width(layout, -1);
   }
-  pango_layout_set_text(layout_, utf8_.data(), static_cast<int>(utf8_.size()));
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  return shaped;
 }
 
-TextLayout::~TextLayout() { pango_layout_set_attributes(layout_, nullptr); }
-
-int TextLayout::line_count() const { return utf8_.empty() ? 1 : pango_layout_get_line_count(layout_); }
+int TextLayout::line_count() const { return shaped_->utf8.empty() ? 1 : pango_layout_get_line_count(layout_); }
 
 int TextLayout::line_width(int index) const {
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, index);
@@ -114,11 +129,13 @@ void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
 }
 
 std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {
+  const std::vector<int>& units = shaped_->unit_to_byte;
+  const std::string& utf8 = shaped_->utf8;
   std::vector<int> edges(text.size(), 0);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int next = i + 1 < unit_to_byte_.size() ? unit_to_byte_[i + 1] : static_cast<int>(utf8_.size());
+    const int next = i + 1 < units.size() ? units[i + 1] : static_cast<int>(utf8.size());
     int x = 0;
-    if (next >= static_cast<int>(utf8_.size())) {
+    if (next >= static_cast<int>(utf8.size())) {
       PangoRectangle logical;
       pango_layout_get_pixel_extents(layout_, nullptr, &logical);
       x = logical.width;

@@ -1,10 +1,11 @@
-// One text call's layout over the DC's reusable PangoLayout: prefix
-// characters, wrapping, ellipsis, and lines placed one font height apart as
-// GDI places them.
+// One text call's layout, shaped once and kept by the fonts while it is in
+// use: prefix characters, wrapping, ellipsis, and lines placed one font
+// height apart as GDI places them.
 #pragma once
 
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,7 @@ class TextLayout {
     int wrap_width = -1;       // pixels; -1 no wrapping
     int ellipsis_width = -1;   // pixels; -1 no ellipsis
   };
-  TextLayout(PangoLayout* layout, const FontFace& face, std::u16string_view text, const Options& options);
-  ~TextLayout();
+  TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& options);
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
@@ -38,11 +38,12 @@ class TextLayout {
   std::vector<int> trailing_edges(std::u16string_view text) const;
 
  private:
-  PangoLayout* layout_;
+  static std::shared_ptr<const ShapedText> shape(PangoContext* context, const FontFace& face,
+                                                 std::u16string_view text, const Options& o);
+
   const FontFace& face_;
-  std::u16string source_;
-  std::string utf8_;
-  std::vector<int> unit_to_byte_;  // UTF-16 unit index -> byte offset, for unprefixed text
+  std::shared_ptr<const ShapedText> shaped_;
+  PangoLayout* layout_;
 };
 
 }  // namespace kp::gdi

@@ -1,5 +1,6 @@
 #include "kernel/kernel.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -26,6 +27,11 @@ std::u16string file_name_of(std::u16string_view path) {
   return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 }  // namespace
+
+std::uint64_t Kernel::next_services_stamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 Kernel& current_kernel() {
   Kernel* k = current_kernel_or_null();

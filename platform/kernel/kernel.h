@@ -74,16 +74,24 @@ class Kernel {
   template <class T>
   void provide(T* room) {
     services_[std::type_index(typeid(T))] = room;
+    services_stamp_ = next_services_stamp();
   }
   template <class T>
   T* find_service() const {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // Every API call looks its room up: the last answer is kept per thread,
+  // valid while the same kernel has registered nothing since.
   template <class T>
   T& service() const {
+    thread_local std::uint64_t cached_stamp = 0;
+    thread_local T* cached = nullptr;
+    if (cached_stamp == services_stamp_) return *cached;
     T* room = find_service<T>();
     if (!room) missing_service(typeid(T).name());
+    cached = room;
+    cached_stamp = services_stamp_;
     return *room;
   }
 
@@ -156,6 +164,8 @@ class Kernel {
 
  private:
   [[noreturn]] static void missing_service(const char* name);
+  // Unique across the host process's kernels, never 0.
+  static std::uint64_t next_services_stamp();
   StartResult launch(std::shared_ptr<Module> module, std::u16string device_path,
                      std::map<std::u16string, std::u16string> params, std::u16string_view command_line);
   void run_main_thread(const std::shared_ptr<Process>& p);
@@ -169,6 +179,7 @@ class Kernel {
   ExecutableStore* store_ = nullptr;
   void* owner_ = nullptr;
   std::map<std::type_index, void*> services_;
+  std::uint64_t services_stamp_ = next_services_stamp();
 
   std::map<std::uint32_t, std::shared_ptr<Process>> processes_;
   std::uint32_t next_pid_ = 0x1000;

@@ -5,14 +5,35 @@
 #include <cstdio>
 #include <iterator>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace kp::kernel {
 
 namespace {
 thread_local Thread* t_current = nullptr;
-// Busy-wait budget before a waiting thread sleeps in the futex: pauses, then
-// yields so that an oversubscribed host still runs the baton holder.
-constexpr int kSpinPauses = 2000;
-constexpr int kSpinYields = 200;
+// A thread that gives the baton away spins for it to come back before it
+// sleeps in the futex, but only while it has lately been getting it back that
+// quickly (a sent message's reply, a ping-pong): a thread whose waits are long
+// would burn a core that the holder may need on a small host.
+constexpr auto kLongestSpin = std::chrono::microseconds(50);
+constexpr auto kShortSpin = std::chrono::nanoseconds(500);
+constexpr int kPausesPerClockRead = 16;
+
+// The baton word: the holder-to-be is handed 1; a waiter that goes to sleep
+// marks it 2 so that the hand-over calls into the kernel only then.
+constexpr std::uint32_t kWaiting = 0;
+constexpr std::uint32_t kGo = 1;
+constexpr std::uint32_t kAsleep = 2;
+
+void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void futex_wake_one(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 }
 
 Thread* current_thread() { return t_current; }
@@ -183,33 +204,36 @@ void Scheduler::dispatch_locked() {
 }
 
 void Scheduler::hand_baton(Thread& t) {
-  t.go_.store(1, std::memory_order_release);
-  t.go_.notify_one();
+  t.handed_at_ = std::chrono::steady_clock::now();
+  if (t.go_.exchange(kGo, std::memory_order_acq_rel) == kAsleep) futex_wake_one(t.go_);
 }
 
 void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self) {
   if (running_ == &self || stopping_) {
-    self.go_.store(0, std::memory_order_relaxed);
+    self.go_.store(kWaiting, std::memory_order_relaxed);
     return;
   }
   lock.unlock();
-  // A handoff usually comes back within microseconds (a sent message's reply,
-  // a ping-pong); spinning first saves the futex round trip.
-  bool got = false;
-  for (int i = 0; i < kSpinPauses + kSpinYields && !got; ++i) {
-    got = self.go_.load(std::memory_order_acquire) != 0;
-    if (got) break;
-    if (i < kSpinPauses) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto spin_until = start + (self.quick_handoffs_ ? std::chrono::nanoseconds(kLongestSpin) : kShortSpin);
+  bool got = self.go_.load(std::memory_order_acquire) == kGo;
+  while (!got) {
+    for (int i = 0; i < kPausesPerClockRead && !got; ++i) {
       __builtin_ia32_pause();
-    } else {
-      std::this_thread::yield();
+      got = self.go_.load(std::memory_order_acquire) == kGo;
     }
+    if (got || std::chrono::steady_clock::now() >= spin_until) break;
   }
   while (!got) {
-    self.go_.wait(0, std::memory_order_acquire);
-    got = self.go_.load(std::memory_order_acquire) != 0;
+    std::uint32_t expected = kWaiting;
+    if (self.go_.compare_exchange_strong(expected, kAsleep, std::memory_order_acq_rel) || expected == kAsleep)
+      futex_wait(self.go_, kAsleep);
+    got = self.go_.load(std::memory_order_acquire) == kGo;
   }
-  self.go_.store(0, std::memory_order_relaxed);
+  // Judged by when the baton was handed, not by when this thread woke: a
+  // wake from the futex is slow itself.
+  self.quick_handoffs_ = self.handed_at_ - start < kLongestSpin;
+  self.go_.store(kWaiting, std::memory_order_relaxed);
   lock.lock();
 }
 

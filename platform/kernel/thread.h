@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,8 +53,11 @@ class Thread : public Waitable {
   std::int64_t deadline_ = -1;
   std::uint64_t timed_seq_ = 0;
   std::vector<Waitable*> waiting_on_;
-  // Set when the thread is handed the baton; it waits on it spinning briefly, then in the futex.
+  // Set when the thread is handed the baton; it waits on it spinning briefly, then in a futex.
   std::atomic<std::uint32_t> go_{0};
+  // The last wait for the baton was short: the next one spins before it sleeps.
+  bool quick_handoffs_ = false;
+  std::chrono::steady_clock::time_point handed_at_;
   std::thread host_;
 };
 

@@ -262,6 +262,39 @@ TEST_F(TextTest, SameTextDrawsTheSamePixelsEveryTime) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(first->pixel(x, y), surface_->pixel(x, y)) << x << "," << y;
 }
 
+// Layouts are kept from one call to the next: each call still gets the one
+// of its own text, font and box.
+TEST_F(TextTest, AKeptLayoutServesOnlyItsOwnTextFontAndBox) {
+  auto draw = [&](const std::u16string& s) {
+    HDC dc = window_dc(200, 120);
+    RECT box{0, 0, 200, 120};
+    outside([&] { DrawTextW(dc, s.c_str(), -1, &box, DT_SINGLELINE); });
+    return surface_;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (a->pixel(x, y) != b->pixel(x, y)) return false;
+    return true;
+  };
+  const auto first = draw(u"12:00:00");
+  const auto next = draw(u"12:00:01");
+  const auto again = draw(u"12:00:00");
+  EXPECT_FALSE(same(first, next));
+  EXPECT_TRUE(same(first, again));
+
+  select(font(-11));
+  const LONG normal = extent(u"Kiosk").cx;
+  select(font(-11, FW_BOLD));
+  EXPECT_GT(extent(u"Kiosk").cx, normal);
+
+  int wide = 0;
+  int narrow = 0;
+  calc(u"one two three four", 190, DT_WORDBREAK, &wide);
+  calc(u"one two three four", 30, DT_WORDBREAK, &narrow);
+  EXPECT_GT(narrow, wide);
+}
+
 TEST_F(TextTest, BadArgumentsFailWithoutDrawing) {
   RECT r{0, 0, 10, 10};
   int results[4] = {};
