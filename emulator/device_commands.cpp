@@ -8,7 +8,7 @@ void add_device_commands(CommandTable& t) {
   t.add({
       .name = "start",
       .synopsis = "start [--image DIR] [--headless] [--sim] [--seed N] [--os 4.10|4.20|4.21|5.1] "
-                  "[--screen portrait|landscape] [--forward ADDR:PORT=LOCALPORT]... [--detach]",
+                  "[--screen portrait|landscape] [--power-programs] [--forward ADDR:PORT=LOCALPORT]... [--detach]",
       .overview_synopsis = "start [--image DIR] [OPTIONS]",
       .summary = "Boots the device from an image folder and runs it until `kdevice stop`.",
       .details =
@@ -21,6 +21,7 @@ void add_device_commands(CommandTable& t) {
           "  --seed N           seeds the order in which ready device threads run\n"
           "  --os VERSION       the version the device reports: 4.10, 4.20 (default), 4.21, 5.1\n"
           "  --screen ORIENT    portrait (default) or landscape\n"
+          "  --power-programs   the device carries its own \\Windows\\Power.exe and PowerCPL.cpl\n"
           "  --forward RULE     ADDR:PORT=LOCALPORT: the device's connections to ADDR:PORT reach\n"
           "                     127.0.0.1:LOCALPORT; may be given more than once\n"
           "  --detach           return once the device has booted; it runs on in the background\n"
@@ -34,6 +35,7 @@ void add_device_commands(CommandTable& t) {
                            {"--seed", true},
                            {"--os", true},
                            {"--screen", true},
+                           {"--power-programs"},
                            {"--forward", true, true},
                            {"--detach"}}},
       .local = [](const Arguments& a) { return DeviceLibrary::start(a.words()); },

@@ -7,14 +7,15 @@ namespace kp::emulator {
 void add_power_commands(CommandTable& t) {
   t.add({
       .name = "battery",
-      .synopsis = "battery [PERCENT|unknown]",
-      .summary = "Sets the battery's charge (0 to 100, or unknown), or shows the battery.",
+      .synopsis = "battery [PERCENT|unknown|none]",
+      .summary = "Sets the battery's charge (0 to 100, or unknown), takes it out (none), or shows the battery.",
       .details = "Without an argument prints \"percent N\", \"flag high|low|critical|charging|...\"\n"
-                 "and \"ac on|off|backup|unknown\", one a line.\n",
+                 "and \"ac on|off|backup|unknown\", one a line. A charge puts a battery that\n"
+                 "was taken out back in; without one the flag is \"no battery\".\n",
       .syntax = {.min_positional = 0, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
-        if (a.count() == 1 && !parse_percent(a.at(0)).valid)
-          return "battery: '" + a.at(0) + "' is not a percentage from 0 to 100 or unknown";
+        if (a.count() == 1 && a.at(0) != "none" && !parse_percent(a.at(0)).valid)
+          return "battery: '" + a.at(0) + "' is not a percentage from 0 to 100, unknown or none";
         return std::nullopt;
       },
   });

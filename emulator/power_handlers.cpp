@@ -21,10 +21,17 @@ std::string flag_name(BYTE flag) {
 
 Reply battery(DeviceSession& s, const Arguments& a, const std::string&) {
   power::Battery& b = s.device().battery();
+  if (a.count() == 1 && a.at(0) == "none") {
+    s.on_device([&] { b.set_present(false); });
+    return Reply::ok();
+  }
   if (a.count() == 1) {
     const auto percent = parse_percent(a.at(0)).value;
     bool ok = false;
-    s.on_device([&] { ok = b.set_percent(percent); });
+    s.on_device([&] {
+      b.set_present(true);
+      ok = b.set_percent(percent);
+    });
     if (!ok) return Reply::fail("battery: the device refused " + a.at(0));
     return Reply::ok();
   }

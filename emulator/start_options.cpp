@@ -31,6 +31,7 @@ std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& 
     }
     o.device.version = *v;
   }
+  o.device.power_programs = a.flag("--power-programs");
   if (auto s = a.value("--screen")) {
     if (*s == "portrait") {
       o.screen = Orientation::Portrait;

@@ -1,10 +1,12 @@
 #include "bar/bar_dlg.h"
 
+#include <algorithm>
 #include <array>
 
 #include "bar/bar_menus.h"
 #include "bar/bar_status.h"
-#include "bar/main_program_files.h"
+#include "bar/front_windows.h"
+#include "bar/running_program.h"
 #include "bar/slot_display_name.h"
 #include "bar/task_list.h"
 #include "ce/afx/c_data_exchange.h"
@@ -33,6 +35,11 @@ constexpr int kBarWidth = 320;
 constexpr int kBarHeight = 26;
 constexpr DWORD kUpdateWaitMs = 500;
 constexpr DWORD kAutorunWaitMs = 1000;
+// A shell whose window is missing this many ticks in a row has ended.
+constexpr int kTicksBeforeShellRestart = 2;
+// The longest wait between two tries of a copy that keeps failing: half an
+// hour of ticks.
+constexpr int kMostTicksBetweenCopies = 3600;
 // The show command that opens a document maximised on the device.
 constexpr int kShowDocument = 11;
 
@@ -49,6 +56,13 @@ bool StartProgram(LPCWSTR program) {
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   return true;
+}
+
+void RemoveQuietly(const std::u16string& path) {
+  try {
+    CFile::Remove(path.c_str());
+  } catch (const CFileException&) {
+  }
 }
 
 bool EndsWith(std::u16string_view text, std::u16string_view end) {
@@ -130,7 +144,7 @@ BOOL CBarDlg::OnInitDialog() {
   SetWindowPos(&CWnd::wndTopMost, 0, 0, kBarWidth, kBarHeight, SWP_SHOWWINDOW);
   SetTimer(TIMER_SUPERVISION, kSupervisionMs, nullptr);
 
-  m_shellWnd = FindWindowW(nullptr, u"Kestrum");
+  m_shellWnd = FindShellWindow();
   m_ownWnd = FindWindowW(nullptr, u"Taskrail");
   ::ShowWindow(m_ownWnd, SW_HIDE);
   m_sipShown = FALSE;
@@ -181,12 +195,9 @@ void CBarDlg::OnStartButton() {
 void CBarDlg::OnSlot(int slot) {
   const std::u16string path = TextOf(m_record.slots[static_cast<std::size_t>(slot)].path);
   if (path.empty()) return;
-  const std::u16string name = SlotDisplayName(path);
-  if (!name.empty()) {
-    if (HWND running = FindWindowW(nullptr, name.c_str())) {
-      ::SetForegroundWindow(running);
-      return;
-    }
+  if (HWND running = FindProgramWindow(SlotProgramFile(path))) {
+    ::SetForegroundWindow(running);
+    return;
   }
   if (!EndsWith(path, u"exe")) {
     SHELLEXECUTEINFO open{};
@@ -223,10 +234,13 @@ void CBarDlg::ToggleKeyboard() {
   SHSipPreference(m_hWnd, m_sipShown ? SIP_UP : SIP_DOWN);
 }
 
+// The program in front at the time of the press: the window the last tick
+// saw may have gone since, and the next program would stay out of reach.
 void CBarDlg::OnCloseButton() {
   if (!m_record.enableCloseButton) return;
-  HWND target = m_foregroundWnd;
-  if (!target || target == m_shellWnd || target == m_ownWnd || target == m_hWnd) return;
+  HWND target = FindProgramInFront();
+  if (!target || IsShellWindow(target)) return;
+  m_foregroundWnd = target;
   ::SetForegroundWindow(target);
   PostMessageW(target, WM_CLOSE, 0, 0);
 }
@@ -303,7 +317,7 @@ void CBarDlg::OnTimer(UINT_PTR id) {
 
 void CBarDlg::RunSupervisionTick() {
   KillTimer(TIMER_SUPERVISION);
-  m_shellWnd = FindWindowW(nullptr, u"Kestrum");
+  m_shellWnd = FindShellWindow();
   ApplyBrowserRule();
 
   HWND foreground = ::GetForegroundWindow();
@@ -383,28 +397,84 @@ void CBarDlg::CloseFileExplorer() {
 
 bool CBarDlg::LookAfterMainProgram() {
   const MainProgramFiles files(m_installRoot);
-  if (files.UpdateReady()) {
-    CloseMainProgram();
-    Sleep(kUpdateWaitMs);
-    if (CopyFileW(files.update.c_str(), files.program.c_str(), FALSE)) {
-      try {
-        CFile::Remove(files.update.c_str());
-      } catch (const CFileException&) {
-        // The copy in place now matches it, so it is not swapped in again.
+  if (m_ticksBeforeNextCopy > 0) {
+    --m_ticksBeforeNextCopy;
+  } else {
+    bool failed = false;
+    if (UpdateIsDue(files)) {
+      if (SwapInUpdate(files)) {
+        RestartMainProgram(files.program);
+        return true;
       }
-      RestartMainProgram(files.program);
-      return true;
+      failed = true;
     }
-  }
-  if (files.AutorunMissing()) {
-    CloseMainProgram();
-    Sleep(kAutorunWaitMs);
-    if (CopyFileW(files.program.c_str(), files.autorun.c_str(), FALSE)) {
-      RestartMainProgram(files.program);
-      return true;
+    if (files.AutorunMissing() && CopyCanBeMade(files.program, files.autorun)) {
+      if (MakeAutorunCopy(files)) {
+        RestartMainProgram(files.program);
+        return true;
+      }
+      failed = true;
     }
+    NoteCopyOutcome(failed);
   }
+  // A shell closed for a copy that failed comes back this way too.
+  WatchForShell(files);
   return false;
+}
+
+bool CBarDlg::UpdateIsDue(const MainProgramFiles& files) {
+  if (!files.UpdateOffered() || !CopyCanBeMade(files.update, files.program)) return false;
+  if (!FileFound(files.program)) return true;
+  // A new copy that could not be deleted after its swap holds what the main
+  // program holds: compared once, it is consumed rather than swapped in on
+  // every start of the bar.
+  const auto update = StampOf(files.update), program = StampOf(files.program);
+  if (!update || !program) return false;
+  const std::pair stamps{*update, *program};
+  if (m_comparedUpdate != stamps) {
+    m_comparedUpdate = stamps;
+    m_comparedUpdateDiffers = !SameFileContent(files.update, files.program);
+    // One that cannot be deleted stays, known to be the same until either
+    // file changes.
+    if (!m_comparedUpdateDiffers) RemoveQuietly(files.update);
+  }
+  return m_comparedUpdateDiffers;
+}
+
+bool CBarDlg::SwapInUpdate(const MainProgramFiles& files) {
+  CloseMainProgram();
+  Sleep(kUpdateWaitMs);
+  if (!CopyFileW(files.update.c_str(), files.program.c_str(), FALSE)) return false;
+  // Left behind, it matches the copy in place, so it is not swapped in again.
+  RemoveQuietly(files.update);
+  return true;
+}
+
+bool CBarDlg::MakeAutorunCopy(const MainProgramFiles& files) {
+  CloseMainProgram();
+  Sleep(kAutorunWaitMs);
+  return CopyFileW(files.program.c_str(), files.autorun.c_str(), FALSE) != FALSE;
+}
+
+void CBarDlg::NoteCopyOutcome(bool failed) {
+  if (!failed) {
+    m_failedCopies = 0;
+    return;
+  }
+  // The first retry comes at the next tick, for a shell slow to let go of
+  // its file; then 1, 3, 7... ticks are left out.
+  m_failedCopies = std::min(m_failedCopies + 1, 30);
+  m_ticksBeforeNextCopy = std::min((1 << (m_failedCopies - 1)) - 1, kMostTicksBetweenCopies);
+}
+
+void CBarDlg::WatchForShell(const MainProgramFiles& files) {
+  if (m_shellWnd) {
+    m_ticksWithoutShell = 0;
+    return;
+  }
+  if (++m_ticksWithoutShell < kTicksBeforeShellRestart) return;
+  m_ticksWithoutShell = 0;
+  StartProgram(files.program.c_str());
 }
 
 void CBarDlg::CloseMainProgram() {

@@ -6,8 +6,11 @@
 // it checks what is in front and looks after the main program's files.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "bar/main_program_files.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/afx/c_menu.h"
 #include "common/config_record.h"
@@ -79,6 +82,20 @@ class CBarDlg : public CDialog {
   // TRUE when the main program was replaced or copied and restarted: the
   // bar is closing.
   bool LookAfterMainProgram();
+  // Whether the update is to be swapped in; an update identical to the main
+  // program is consumed instead.
+  bool UpdateIsDue(const MainProgramFiles& files);
+  // The swap and the autorun copy, each after closing the main program;
+  // TRUE when the copy was made.
+  bool SwapInUpdate(const MainProgramFiles& files);
+  bool MakeAutorunCopy(const MainProgramFiles& files);
+  // After a failed copy the next try waits, twice as long after each failure
+  // in a row, so that a copy that keeps failing neither blocks the bar on
+  // every tick nor closes the shell again and again.
+  void NoteCopyOutcome(bool failed);
+  // A shell that ended without its exit command (which closes the bar
+  // first) is started again once its window has been missing for two ticks.
+  void WatchForShell(const MainProgramFiles& files);
   void CloseMainProgram();
   void RestartMainProgram(const std::u16string& program);
   void OnClose();
@@ -88,4 +105,10 @@ class CBarDlg : public CDialog {
 
   // Held for the life of the process: a second bar sees it exists.
   HANDLE m_instanceMutex = nullptr;
+  int m_ticksWithoutShell = 0;
+  int m_failedCopies = 0;
+  int m_ticksBeforeNextCopy = 0;
+  // The update and main program last compared, and whether they differed.
+  std::optional<std::pair<FileStamp, FileStamp>> m_comparedUpdate;
+  bool m_comparedUpdateDiffers = false;
 };

@@ -1,5 +1,7 @@
 #include "bar/bar_menus.h"
 
+#include <algorithm>
+
 #include "bar/slot_display_name.h"
 #include "bar/task_list.h"
 #include "common/record_text.h"
@@ -21,19 +23,14 @@ std::u16string MenuTextAt(HMENU popup, int position) {
 }
 
 void FillStartMenu(HMENU popup, const ConfigRecord& record) {
-  int n = GetMenuItemCount(popup) - 1;
-  for (int j = 0; j < n && j < static_cast<int>(ConfigRecord::kSlotCount); ++j) {
-    const UINT command = GetMenuItemID(popup, j);
+  const int n = std::min(GetMenuItemCount(popup) - 1, static_cast<int>(ConfigRecord::kSlotCount));
+  // From the last slot back, so that a removal moves no entry still to come.
+  for (int j = n - 1; j >= 0; --j) {
     const std::u16string path = TextOf(record.slots[static_cast<std::size_t>(j)].path);
-    if (!path.empty()) SetEntryText(popup, command, SlotDisplayName(path));
-  }
-  for (int p = 0; p < n;) {
-    if (MenuTextAt(popup, p).starts_with(u"App")) {
-      RemoveMenu(popup, static_cast<UINT>(p), MF_BYPOSITION);
-      n = GetMenuItemCount(popup) - 1;
-    } else {
-      ++p;
-    }
+    if (path.empty())
+      RemoveMenu(popup, static_cast<UINT>(j), MF_BYPOSITION);
+    else
+      SetEntryText(popup, GetMenuItemID(popup, j), SlotDisplayName(path));
   }
 }
 

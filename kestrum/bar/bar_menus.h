@@ -7,11 +7,11 @@
 #include "ce/menus.h"
 #include "common/config_record.h"
 
-// The start menu: the entries "App1".."App12" (all but the last entry)
-// take the display names of the configured slots, in slot order; every
-// entry whose text then still begins with "App" is removed, so an empty slot
-// and a program whose name begins with "App" are both left out. The last
-// entry ("Return Kestrum") stays.
+// The start menu: entry j of "App1".."App12" (all but the last entry)
+// stands for slot j. A configured slot's entry takes its display name; an
+// empty slot's entry is removed, told by its position and not its text, so
+// that a program named "AppCenter" stays. The last entry ("Return Kestrum")
+// stays.
 void FillStartMenu(HMENU popup, const ConfigRecord& record);
 
 // The task menu: entry i takes title i of `taskList` while titles remain;

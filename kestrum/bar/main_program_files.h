@@ -3,8 +3,11 @@
 // and the storage card's autorun copy, all below the installation root.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "ce/types.h"
 
 struct MainProgramFiles {
   explicit MainProgramFiles(std::u16string_view installRoot);
@@ -14,15 +17,29 @@ struct MainProgramFiles {
   std::u16string updateList;  // \kvo\update\update.ini
   std::u16string autorun;     // \2577\autorun.exe
 
-  // The update is there to swap in: the new copy exists, the main program
-  // is missing or the update list asks for it, and the copy is not already
-  // in place. A new copy that could not be deleted after its swap holds
-  // what the main program holds, so it is never swapped in twice.
-  bool UpdateReady() const;
+  // A new copy waits to be swapped in: it exists, and the main program is
+  // missing or the update list asks for it.
+  bool UpdateOffered() const;
   bool AutorunMissing() const;
 };
 
 // Whether the file exists (FindFirstFileW).
 bool FileFound(const std::u16string& path);
+// Whether a copy from `source` to `destination` can be made at all: the
+// source exists and the destination's folder is there (not while the storage
+// card is out, for one).
+bool CopyCanBeMade(const std::u16string& source, const std::u16string& destination);
 // Whether both files can be read and hold the same bytes.
 bool SameFileContent(const std::u16string& a, const std::u16string& b);
+
+// What tells one version of a file from another without reading it: its
+// size and its last write time.
+struct FileStamp {
+  DWORD size = 0;
+  FILETIME written{};
+  bool operator==(const FileStamp& o) const {
+    return size == o.size && written.dwLowDateTime == o.written.dwLowDateTime &&
+           written.dwHighDateTime == o.written.dwHighDateTime;
+  }
+};
+std::optional<FileStamp> StampOf(const std::u16string& path);

@@ -1,5 +1,6 @@
 #include "bar/task_list.h"
 
+#include "bar/running_program.h"
 #include "ce/kernel.h"
 #include "ce/user.h"
 
@@ -16,13 +17,7 @@ struct Collected {
 
 BOOL AddWindowTitle(HWND window, LPARAM param) {
   auto& collected = *reinterpret_cast<Collected*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == 0) return TRUE;
-  WCHAR program[MAX_PATH + 1] = {};
-  // The device takes a process id in place of a module handle here.
-  if (GetModuleFileNameW(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(pid)), program, MAX_PATH) == 0)
-    return TRUE;
+  if (ProgramPathOfWindow(window).empty()) return TRUE;
   WCHAR title[MAX_PATH + 1] = {};
   GetWindowTextW(window, title, MAX_PATH);
   const std::u16string trimmed = TrimBlanks(title);

@@ -1,5 +1,6 @@
 #include "common/config_file.h"
 
+#include "ce/dialogs.h"
 #include "ce/kernel.h"
 #include "ce/storage.h"
 #include "common/install_paths.h"
@@ -22,6 +23,12 @@ void EnsureFolderOf(const std::u16string& path) {
   if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(folder.c_str(), nullptr);
 }
 
+// Exactly one record's bytes: a shorter or longer file is no record.
+bool HoldsWholeRecord(const std::u16string& path) {
+  const auto bytes = ReadRecordFile(path, ConfigRecord::kSize + 1);
+  return bytes && bytes->size() == ConfigRecord::kSize;
+}
+
 }  // namespace
 
 BOOL ReadConfigRecord(std::u16string_view installRoot, ConfigRecord& record) {
@@ -36,10 +43,22 @@ BOOL SaveConfigRecord(std::u16string_view installRoot, ConfigRecord& record,
   const std::u16string path = Below(installRoot, kConfigRecordPath);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (!ReadConfigRecord(installRoot, record)) return FALSE;
+  // A read-only record is the administrator's choice: it is not replaced.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return FALSE;
+  const ConfigRecord asRead = record;
   storeOwnFields(record);
   const auto bytes = record.Encode();
   const DWORD keep = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & ~FILE_ATTRIBUTE_NORMAL;
-  return ReplaceRecordFile(path, Below(installRoot, kConfigRecordTempPath), bytes, keep);
+  if (ReplaceRecordFile(path, Below(installRoot, kConfigRecordTempPath), bytes, keep)) return TRUE;
+  record = asRead;
+  return FALSE;
+}
+
+BOOL SaveConfigRecordOrReport(HWND owner, std::u16string_view installRoot, ConfigRecord& record,
+                              const std::function<void(ConfigRecord&)>& storeOwnFields) {
+  if (SaveConfigRecord(installRoot, record, storeOwnFields)) return TRUE;
+  MessageBoxW(owner, u"Can not save configuration", u"Kestrum", MB_OK);
+  return FALSE;
 }
 
 BOOL ReadResetBlock(std::u16string_view installRoot, ResetBlock& block) {
@@ -73,9 +92,11 @@ StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSet
     const auto blockBytes = block.Encode();
     result.blockCreated = ReplaceRecordFile(blockPath, Below(installRoot, kResetBlockTempPath), blockBytes,
                                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) != FALSE;
-    // Without a block every start would count as the first and overwrite
-    // the configuration with the defaults again: keep a record that exists.
-    if (!result.blockCreated && FileExists(recordPath)) {
+    // A whole record is the administrator's configuration, whatever became
+    // of the block. Without a block every start would count as the first and
+    // overwrite the configuration with the defaults again: keep any record
+    // that exists then.
+    if (HoldsWholeRecord(recordPath) || (!result.blockCreated && FileExists(recordPath))) {
       result.recordRead = ReadConfigRecord(installRoot, record) != FALSE;
       return result;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ce/types.h"
 #include "common/config_record.h"
 #include "common/installation_settings.h"
 #include "common/reset_block.h"
@@ -17,10 +18,17 @@ BOOL ReadConfigRecord(std::u16string_view installRoot, ConfigRecord& record);
 // A writer's save: re-reads the file into `record`, lets `storeOwnFields`
 // put the writer's fields into it (and nothing else), and writes the whole
 // record back. FALSE when the file cannot be read (`record` is left as it
-// was) or the new record could not be put in place (the file keeps the record
-// it held; `record` holds what was read merged with the writer's fields).
+// was), is read-only, or the new record could not be put in place: the file
+// keeps the record it held and `record` holds what was read, without the
+// writer's fields, so that memory never claims a change the file lacks.
 BOOL SaveConfigRecord(std::u16string_view installRoot, ConfigRecord& record,
                       const std::function<void(ConfigRecord&)>& storeOwnFields);
+
+// The save of the shell's commands: SaveConfigRecord, and when it fails the
+// message box "Can not save configuration" (caption "Kestrum") over `owner`,
+// so that the administrator knows the change was not kept.
+BOOL SaveConfigRecordOrReport(HWND owner, std::u16string_view installRoot, ConfigRecord& record,
+                              const std::function<void(ConfigRecord&)>& storeOwnFields);
 
 // Reads the reset block file over `block`, as far as the file goes.
 BOOL ReadResetBlock(std::u16string_view installRoot, ResetBlock& block);
@@ -39,10 +47,11 @@ struct StartUpLoad {
 // The shell's load at start-up. Without a reset block file this is the first
 // start: the block file is created (hidden, system) holding the current time
 // and a boot count of 0, and the record file is written with a new
-// installation's record. Otherwise both are read; a missing record file is
-// created empty and the record keeps the new installation's values it starts
-// from. When the block file cannot be created, an existing record file is
-// read rather than overwritten. `record` and `block` hold the result in every
-// case.
+// installation's record, unless it already holds a whole record (a block
+// deleted, or a new card with the old record copied on), which is read and
+// kept. Otherwise both are read; a missing record file is created empty and
+// the record keeps the new installation's values it starts from. When the
+// block file cannot be created, an existing record file is read rather than
+// overwritten. `record` and `block` hold the result in every case.
 StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSettings& settings,
                           ConfigRecord& record, ResetBlock& block);

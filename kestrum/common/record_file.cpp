@@ -4,7 +4,8 @@
 #include "ce/storage.h"
 
 std::optional<std::vector<BYTE>> ReadRecordFile(const std::u16string& path, std::size_t size) {
-  FILE* f = _wfopen(path.c_str(), u"r+b");
+  // Read-only: a record the administrator has made read-only is still read.
+  FILE* f = _wfopen(path.c_str(), u"rb");
   if (!f) return std::nullopt;
   std::vector<BYTE> bytes(size);
   std::size_t got = 0;

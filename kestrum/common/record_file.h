@@ -12,8 +12,8 @@
 
 #include "ce/types.h"
 
-// Up to `size` bytes from the start of the file (opened "r+b"); null when the
-// file cannot be opened.
+// Up to `size` bytes from the start of the file, which may be read-only; null
+// when the file cannot be opened.
 std::optional<std::vector<BYTE>> ReadRecordFile(const std::u16string& path, std::size_t size);
 
 // Makes `bytes` the whole content of `path`: written to `tempPath` first,

@@ -44,6 +44,15 @@ void ResetBlock::DecodeOver(ResetBlock& block, std::span<const BYTE> bytes) {
   block = Decode(merged);
 }
 
+bool ResetBlock::HasSavedTime() const {
+  const SYSTEMTIME& t = lastTime;
+  if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
+  const int days = kDays[t.wMonth - 1] + (t.wMonth == 2 && leap ? 1 : 0);
+  return t.wDay <= days && t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
+}
+
 ResetBlock::Bytes ResetBlock::Encode() const {
   Bytes out{};
   RecordWriter writer(out.data());

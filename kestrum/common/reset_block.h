@@ -18,6 +18,10 @@ struct ResetBlock {
   static void DecodeOver(ResetBlock& block, std::span<const BYTE> bytes);
   Bytes Encode() const;
 
+  // Whether `lastTime` is a date and time at all. A block of garbage bytes
+  // (a month of 13, all 0xFF) holds no saved time.
+  bool HasSavedTime() const;
+
   std::array<BYTE, 16> reserved{};  // 0
   SYSTEMTIME lastTime{};            // 16
   DWORD bootCount = 0;              // 32

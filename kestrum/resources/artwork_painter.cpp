@@ -284,6 +284,50 @@ void Tasks(cairo_t* cr) {
   }
 }
 
+// --- The configuration sheet's toolbar faces, 83 x 16 pixels ---
+
+// A face of the sheet's toolbar: a small emblem at the left and the
+// command's word beside it.
+void SheetFace(cairo_t* cr, const char* word, const Paint& emblem) {
+  RoundedBox(cr, 0.5, 0.5, 82, 15, 3);
+  FillThenOutline(cr, 236, 240, 236, 110, 130, 112, 1);
+  cairo_save(cr);
+  cairo_translate(cr, 4, 2);
+  emblem(cr);
+  cairo_restore(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 10);
+  Colour(cr, 30, 40, 35);
+  cairo_move_to(cr, 22, 12);
+  cairo_show_text(cr, word);
+}
+
+// A green tick on 12 x 12 units.
+void Tick(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.4);
+  Colour(cr, 30, 140, 50);
+  cairo_move_to(cr, 1.5, 6.5);
+  cairo_line_to(cr, 4.5, 10);
+  cairo_line_to(cr, 10.5, 1.5);
+  cairo_stroke(cr);
+}
+
+// A red cross on 12 x 12 units.
+void Cross(cairo_t* cr) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.4);
+  Colour(cr, 200, 40, 40);
+  cairo_move_to(cr, 2, 2);
+  cairo_line_to(cr, 10, 10);
+  cairo_move_to(cr, 10, 2);
+  cairo_line_to(cr, 2, 10);
+  cairo_stroke(cr);
+}
+
+void SheetOkFace(cairo_t* cr) { SheetFace(cr, "Ok", Tick); }
+void SheetCancelFace(cairo_t* cr) { SheetFace(cr, "Cancel", Cross); }
+
 // --- The bar's icons, 32 units ---
 
 // The bar itself: a rail across the top of a handheld's screen.
@@ -731,6 +775,8 @@ int main(int argc, char** argv) {
     for (int size : {32, 16}) iconImages.push_back({icon.id, size, size, Render(size, size, size / 32.0, {icon.paint}, 0)});
   const std::vector<Paint> faces = {Calculator, Alignment, KillApplication, Network, ExitDoor, Tasks};
   std::vector<Image> strips = {{181, 16 * 6, 15, Render(16 * 6, 15, 1.0, faces, 16)}};
+  // The configuration sheet's toolbar: Ok and Cancel.
+  strips.push_back({132, 83 * 2, 16, Render(83 * 2, 16, 1.0, {SheetOkFace, SheetCancelFace}, 83)});
 
   if (argc == 3) {
     std::vector<Image> all = iconImages;

@@ -105,3 +105,63 @@ inline constexpr unsigned ID_BAR_SLOT_FIRST = 40001;
 inline constexpr unsigned ID_BAR_RETURN_KESTRUM = 40013;
 inline constexpr unsigned ID_BAR_TASK_FIRST = 40100;
 inline constexpr int kBarTaskEntries = 30;
+
+// --- The configuration sheet, the settings list and the power strip ---
+inline constexpr int IDD_CONFIG1 = 209;
+inline constexpr int IDD_CONFIG2 = 210;
+inline constexpr int IDD_CONFIG3 = 211;
+inline constexpr int IDR_CONFIG_TOOLBAR = 132;
+inline constexpr int IDD_SETTINGS = 201;
+inline constexpr int IDD_POWER_STRIP = 174;
+// The sheet's toolbar and page 1's own buttons.
+inline constexpr unsigned ID_CONFIG_OK = 32771;
+inline constexpr unsigned ID_CONFIG_CANCEL = 32772;
+
+// Page 1: the events, the battery and the network.
+inline constexpr int IDC_CAPTURE_EVENTS = 1022;
+inline constexpr int IDC_LOG_AC_POWER_ON = 1015;
+inline constexpr int IDC_LOG_AC_POWER_OFF = 1016;
+inline constexpr int IDC_LOG_TIME_CHANGE = 1017;
+inline constexpr int IDC_LOG_TIME_ZONE_CHANGE = 1018;
+inline constexpr int IDC_LOG_WAKE_UP = 1019;
+inline constexpr int IDC_LOG_RS232_DETECT = 1020;
+inline constexpr int IDC_LOG_SYNCHRONIZATION = 1021;
+inline constexpr int IDC_BATTERY_SHUTDOWN = 1004;
+inline constexpr int IDC_BATTERY_WARN = 1005;
+inline constexpr int IDC_BATTERY_CHECK_SECONDS = 1006;
+inline constexpr int IDC_SERVER_ADDRESS = 1028;
+inline constexpr int IDC_SERVER_PORT = 1031;
+inline constexpr int IDC_WIRELESS = 1025;
+inline constexpr int IDC_NO_CONNECT = 1026;
+inline constexpr int IDC_NO_SOUND = 1032;
+inline constexpr int IDC_FULL_SCREEN_SLOT = 1027;
+// The message window's position fields, x and y then x2, y2 to x7, y7.
+inline constexpr int IDC_MESSAGE_POSITIONS[14] = {1023, 1024, 1029, 1030, 1041, 1042, 1043,
+                                                  1044, 1045, 1046, 1047, 1048, 1049, 1050};
+// Page 2: the locks.
+inline constexpr int IDC_LOCK_KILL_PROCESS = 1033;
+inline constexpr int IDC_LOCK_NETWORK_SETTINGS = 1034;
+inline constexpr int IDC_LOCK_DATE_TIME = 1035;
+inline constexpr int IDC_LOCK_POWER_STATUS = 1036;
+inline constexpr int IDC_LOCK_DISPLAY_SETTINGS = 1037;
+inline constexpr int IDC_RESTORE_TIME_AFTER_RESET = 1038;
+inline constexpr int IDC_SOFT_RESET_WITHOUT_LOCK = 1039;
+inline constexpr int IDC_LOCK_RUN_SCRIPTS = 1040;
+inline constexpr int IDC_LOCK_SUSPEND = 1041;
+inline constexpr int IDC_CHECK_UPDATE_ONLINE = 1042;
+// Page 3: what the shell and the bar offer.
+inline constexpr int IDC_SHOW_KEYBOARD_ICON = 1048;
+inline constexpr int IDC_ENABLE_CLOSE_BUTTON = 1047;
+inline constexpr int IDC_ENABLE_ALIGN_BUTTON = 1049;
+inline constexpr int IDC_ENABLE_KILL_BUTTON = 1050;
+inline constexpr int IDC_ENABLE_NETWORK_BUTTON = 1051;
+inline constexpr int IDC_ENABLE_SETTINGS = 1052;
+inline constexpr int IDC_ENABLE_FILE_EXPLORER = 1053;
+inline constexpr int IDC_ENABLE_CALCULATOR = 1054;
+inline constexpr int IDC_IE_FULL_SCREEN = 1055;
+
+// The settings list and the power strip.
+inline constexpr int IDC_APPLET_LIST = 1000;
+inline constexpr int IDC_STRIP_AC_LINE = 1011;
+inline constexpr int IDC_STRIP_BATTERY_FLAG = 1012;
+inline constexpr int IDC_STRIP_PERCENT = 1013;

@@ -10,7 +10,7 @@ bool ClockIsBehind(const SYSTEMTIME& now, const SYSTEMTIME& lastTime) {
 
 ClockRestore RestoreClockAfterReset(const ConfigRecord& config, const ResetBlock& block) {
   ClockRestore result;
-  if (!config.restoreTimeAfterReset) return result;
+  if (!config.restoreTimeAfterReset || !block.HasSavedTime()) return result;
   SYSTEMTIME now{};
   GetSystemTime(&now);
   if (!ClockIsBehind(now, block.lastTime)) return result;

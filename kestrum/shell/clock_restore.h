@@ -18,6 +18,6 @@ struct ClockRestore {
   std::u16string message;  // what the user is told; empty when not attempted
 };
 
-// Sets the system time to the block's `lastTime` when the record asks for it
-// and the clock is behind.
+// Sets the system time to the block's `lastTime` when the record asks for it,
+// the block holds a saved time and the clock is behind it.
 ClockRestore RestoreClockAfterReset(const ConfigRecord& config, const ResetBlock& block);

@@ -16,6 +16,7 @@
 #include "shell/hardware_keys.h"
 #include "shell/launcher_commands.h"
 #include "shell/launcher_grid.h"
+#include "shell/launcher_layout.h"
 #include "shell/launcher_menu_bar.h"
 #include "shell/reset_detection.h"
 #include "shell/slot_launching.h"
@@ -23,6 +24,7 @@
 #include "supervision/bar_update.h"
 #include "supervision/file_change_handler.h"
 #include "supervision/launcher_background.h"
+#include "supervision/power_strip.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
 #include "supervision/timer_ids.h"
@@ -179,6 +181,10 @@ void CLauncherDlg::OnSettingChange(UINT flags, LPCWSTR section) {
   mode.dmFields = DM_DISPLAYORIENTATION;
   ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_TEST, nullptr);
   m_landscape = mode.dmDisplayOrientation == DMDO_90 || mode.dmDisplayOrientation == DMDO_270;
+  // A turned screen has other edges: the launcher covers it again, or what
+  // lies behind shows beside it and a tap there brings it forward.
+  StretchToScreen();
+  LayOutLauncher(*this);
   CWnd::OnSettingChange(flags, section);
 }
 

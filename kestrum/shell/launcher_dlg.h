@@ -10,15 +10,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ce/afx/c_ce_command_bar.h"
 #include "ce/afx/c_dialog.h"
 #include "ce/kernel.h"
+#include "ce/power.h"
 #include "common/config_record.h"
 #include "common/image_button.h"
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+
+class CPowerStripDlg;
 
 class CLauncherDlg : public CDialog {
  public:
@@ -91,6 +95,15 @@ class CLauncherDlg : public CDialog {
   BOOL m_updatePending = FALSE;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
+  // Owned by the battery monitor.
+  SYSTEM_POWER_STATUS_EX m_powerStatus{};
+  BYTE m_batteryFlagUnknown = FALSE;
+  BYTE m_percentUnknown = FALSE;
+  BYTE m_fullChargeAnnounced = FALSE;
+  int m_batteryTickCount = 0;
+  // The power strips placed on power pages; a strip whose page has closed
+  // is let go at the next placement, the rest with the launcher.
+  std::vector<std::unique_ptr<CPowerStripDlg>> m_powerStrips;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -92,6 +92,9 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
       launcher.m_barWnd = ReplaceBarFromUpdateFolder(launcher.m_installRoot, launcher.m_barWnd);
   } else {
     PoliceFileExplorer(launcher.m_explorerOpen);
+    // The bar is the only way back while a program is in front: one that has
+    // ended is started again here.
+    launcher.NotifyBar(TRUE, launcher.m_sessionActive ? TRUE : FALSE);
   }
   FlushRegistryOnce(launcher.m_registryFlushed);
 

@@ -24,7 +24,8 @@ class CLauncherDlg;
 void OnLaunchLockTick(CLauncherDlg& launcher);
 // Timer 2, in this order: the work that needs the launcher in front (battery
 // monitor, bar update) or, with another window in front, the closing of a
-// File Explorer the administrator did not open; the registry flush, once per
+// File Explorer the administrator did not open and the bar told (started
+// when it has ended); the registry flush, once per
 // run; the clock text; the session watch while a session runs; re-arming.
 void OnHeartbeatTick(CLauncherDlg& launcher);
 // Timer 20: starts a network report unless a session runs or reporting is

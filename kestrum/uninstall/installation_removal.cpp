@@ -1,6 +1,6 @@
 #include "uninstall/installation_removal.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "ce/afx/c_file.h"
 #include "ce/crt.h"
@@ -39,25 +39,26 @@ void RenameFile(const std::u16string& from, const std::u16string& to) {
   }
 }
 
-// The next piece of at most kAutorunPieceChars characters, NUL bytes
-// included; its length, 0 at the end or on a read error. The buffer is
-// filled with line ends first: read text holds one only as its last
-// character, so the first one shows where the read ended.
-std::size_t ReadPiece(FILE* from, char (&piece)[kAutorunPieceChars + 1]) {
-  std::memset(piece, '\n', sizeof piece);
-  if (!std::fgets(piece, sizeof piece, from)) return 0;
-  const void* lineEnd = std::memchr(piece, '\n', sizeof piece);
-  if (!lineEnd) return kAutorunPieceChars;
-  const auto at = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - piece);
-  if (at + 1 < sizeof piece && piece[at + 1] == '\0') return at + 1;
-  return at - 1;
+// Binary both ways: every kept line goes back exactly as it was read, its
+// line end and any byte the runtime's text mode would change included.
+constexpr std::size_t kReadBlock = 4096;
+
+bool WriteLine(const std::string& line, FILE* to) {
+  if (line.empty() || NamesShellProgram(line)) return true;
+  return std::fwrite(line.data(), 1, line.size(), to) == line.size();
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                     [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
 }
 
 // The filtered list in AUTOUSER.COP; true only when all of it was written.
 bool WriteFilteredCopy(const std::u16string& list, const std::u16string& copy) {
-  FILE* from = _wfopen(list.c_str(), u"rt");
+  FILE* from = _wfopen(list.c_str(), u"rb");
   if (!from) return false;
-  FILE* to = _wfopen(copy.c_str(), u"w+t");
+  FILE* to = _wfopen(copy.c_str(), u"w+b");
   if (!to) {
     std::fclose(from);
     return false;
@@ -71,26 +72,23 @@ bool WriteFilteredCopy(const std::u16string& list, const std::u16string& copy) {
 
 }  // namespace
 
-bool NamesShellProgram(std::string_view piece) {
-  return piece.find("Kestrum.exe") != std::string_view::npos || piece.find("PindarSec.exe") != std::string_view::npos;
+bool NamesShellProgram(std::string_view line) {
+  return ContainsIgnoringCase(line, "Kestrum.exe") || line.find("PindarSec.exe") != std::string_view::npos;
 }
 
 bool FilterAutorunList(FILE* from, FILE* to) {
-  char piece[kAutorunPieceChars + 1];
-  // A kept piece of the current line went out without its line end.
-  bool lineOpen = false;
-  while (const std::size_t length = ReadPiece(from, piece)) {
-    const bool endsLine = piece[length - 1] == '\n';
-    if (!NamesShellProgram({piece, length})) {
-      if (std::fwrite(piece, 1, length, to) != length) return false;
-      lineOpen = !endsLine;
-    } else if (endsLine) {
-      // The line's kept head keeps its end, so that the next line is not
-      // joined to it.
-      if (lineOpen && std::fputc('\n', to) == EOF) return false;
-      lineOpen = false;
+  std::string line;
+  char block[kReadBlock];
+  while (const std::size_t got = std::fread(block, 1, sizeof block, from)) {
+    for (std::size_t i = 0; i < got; ++i) {
+      line += block[i];
+      if (block[i] != '\n') continue;
+      if (!WriteLine(line, to)) return false;
+      line.clear();
     }
   }
+  // The last line, with or without its line end.
+  if (!WriteLine(line, to)) return false;
   return !std::ferror(from) && std::fflush(to) == 0;
 }
 

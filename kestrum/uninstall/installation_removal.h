@@ -12,10 +12,6 @@
 inline constexpr std::u16string_view kAutorunListPath = u"\\2577\\AUTOUSER.DAT";
 inline constexpr std::u16string_view kAutorunListCopyPath = u"\\2577\\AUTOUSER.COP";
 inline constexpr std::u16string_view kSiblingProgramPath = u"\\kvo\\PindarEvent.exe";
-// The autorun list is read in pieces of at most this many characters, each
-// tested on its own.
-inline constexpr int kAutorunPieceChars = 252;
-
 enum class RemovalResult {
   Removed,
   // The installation has no autorun list: nothing was touched.
@@ -30,8 +26,10 @@ RemovalResult RemoveInstallation(const std::u16string& installRoot);
 // The removal for the installation on this program's own volume.
 RemovalResult RemoveOwnInstallation();
 
-// Copies the 8-bit text of `from` to `to` without the pieces that name the
-// shell's programs; false when a read or a write failed.
+// Copies the lines of `from` to `to`, each byte for byte with its line end,
+// however long, without the lines that name the shell's programs; false when
+// a read or a write failed. Both are binary streams.
 bool FilterAutorunList(FILE* from, FILE* to);
-// A piece that names "Kestrum.exe" or "PindarSec.exe" (case-sensitive).
-bool NamesShellProgram(std::string_view piece);
+// A line that names the shell, "Kestrum.exe" in any case (the file system
+// ignores case, so every form starts it), or "PindarSec.exe".
+bool NamesShellProgram(std::string_view line);

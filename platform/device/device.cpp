@@ -56,7 +56,10 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   // The device's own programs, installed into a fresh object store and again
   // after every hard reset; their icons and the system image lists follow
   // the shell's file icons.
-  kernel_->with_baton([this] { rom::attach_rom(*kernel_, *storage_); });
+  kernel_->with_baton([this] {
+    rom::attach_rom(*kernel_, *storage_);
+    if (options_.power_programs) rom::attach_power_programs(*kernel_, *storage_);
+  });
   shell_->icons().add_program_icon_source([this](std::u16string_view program) {
     return rom::make_icon_object(rom::rom_file_icon(*storage_, program));
   });

@@ -31,6 +31,9 @@ struct DeviceOptions {
   kernel::OsVersion version;
   std::uint64_t initial_wall_ticks = 0;  // 0: the host's clock
   power::PowerSettings power;            // the ROM's date a hard reset sets
+  // The device's own power program and applet (\Windows\Power.exe,
+  // PowerCPL.cpl), which some devices of the family carry.
+  bool power_programs = false;
 };
 
 class Device {

@@ -172,6 +172,31 @@ DWORD attach_rom(kernel::Kernel& kernel, storage::Storage& storage) {
   return rom_installed(storage) ? 0 : install_rom(storage);
 }
 
+namespace {
+
+constexpr RomFile kPowerProgramFiles[] = {
+    {u"\\Windows\\Power.exe", RomFileKind::Program, kGenericAppProgram},
+    {u"\\Windows\\PowerCPL.cpl", RomFileKind::Library, {}},
+};
+
+DWORD install_power_programs(storage::Storage& storage) {
+  DWORD first_error = 0;
+  for (const RomFile& f : kPowerProgramFiles) {
+    std::string bytes = file_bytes(f);
+    if (f.kind == RomFileKind::Program) bytes += "title=Power Property\n";
+    if (DWORD e = storage.write_file(f.path, bytes); e && !first_error) first_error = e;
+  }
+  return first_error;
+}
+
+}  // namespace
+
+DWORD attach_power_programs(kernel::Kernel& kernel, storage::Storage& storage) {
+  kernel.add_rom_library(u"PowerCPL.cpl", {{u"CPlApplet", reinterpret_cast<FARPROC>(&powercpl_applet_proc)}});
+  storage.add_reset_hook([&storage] { install_power_programs(storage); });
+  return install_power_programs(storage);
+}
+
 bool rom_installed(storage::Storage& storage) { return storage.host_path(kShellPath).has_value(); }
 
 }  // namespace kp::rom

@@ -114,6 +114,13 @@ DWORD install_rom(storage::Storage& storage);
 // store. Called with the baton, once per device.
 DWORD attach_rom(kernel::Kernel& kernel, storage::Storage& storage);
 
+// Devices of the family that carry their own power program and applet:
+// \Windows\Power.exe (a window titled "Power Property") and the library
+// PowerCPL.cpl, whose one applet opens a window of that title. Registers
+// the library and writes both files now and after every hard reset. Called
+// with the baton, after attach_rom.
+DWORD attach_power_programs(kernel::Kernel& kernel, storage::Storage& storage);
+
 // Whether the object store already holds the ROM (the shell's stub exists),
 // so a device started on an existing image keeps what its user changed.
 bool rom_installed(storage::Storage& storage);

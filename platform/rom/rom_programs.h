@@ -24,5 +24,7 @@ std::string_view program_picture(std::u16string_view program_or_path);
 
 // "CPlApplet" of cplmain.cpl.
 LONG cplmain_applet_proc(HWND hwnd, UINT message, LPARAM lparam1, LPARAM lparam2);
+// "CPlApplet" of PowerCPL.cpl, on devices that have their own power programs.
+LONG powercpl_applet_proc(HWND hwnd, UINT message, LPARAM lparam1, LPARAM lparam2);
 
 }  // namespace kp::rom

@@ -111,7 +111,11 @@ void WindowTable::place_behind(Window& w, const Window& after) {
 }
 
 void WindowTable::set_topmost(Window& w, bool topmost) {
-  if (w.parent) return;
+  // Children have no bands: the topmost place is the front of the siblings.
+  if (w.parent) {
+    if (topmost) raise(w);
+    return;
+  }
   if (topmost)
     w.ex_style |= WS_EX_TOPMOST;
   else

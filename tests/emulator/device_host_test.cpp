@@ -271,6 +271,8 @@ TEST_F(HostFixture, BatteryAndCradle) {
       {{"ac", "backup"}, 0, "percent 100\nflag high\nac backup\n"},
       {{"ac", "off"}, 0, "percent 100\nflag high\nac off\n"},
       {{"battery", "unknown"}, 0, "percent unknown\nflag unknown\nac off\n"},
+      {{"battery", "none"}, 0, "percent unknown\nflag no battery\nac off\n"},
+      {{"battery", "3"}, 0, "percent 3\nflag critical\nac off\n"},
       {{"battery", "101"}, 2, ""},
       {{"battery", "-1"}, 2, ""},
       {{"battery", "4x"}, 2, ""},
@@ -284,6 +286,53 @@ TEST_F(HostFixture, BatteryAndCradle) {
     if (c.status == 0) {
       EXPECT_EQ(ask({"battery"}).out, c.shown);
     }
+  }
+}
+
+// What a program of the device reads after each command: every flag the
+// battery reports, and both values unknown at the first reading after a
+// resume.
+TEST_F(HostFixture, ProgramsReadWhatTheBatteryAndCradleCommandsSet) {
+  // One program reading every 100 ms, as the shell's monitor does every second.
+  SYSTEM_POWER_STATUS_EX seen{};
+  add_program(u"reader", [&](const std::u16string&) {
+    for (;;) {
+      GetSystemPowerStatusEx(&seen, TRUE);
+      sleep_ms(100);
+    }
+    return 0;
+  });
+  ASSERT_EQ(ask({"run", "reader"}).status, 0);
+  struct Case {
+    std::vector<std::string> words;
+    BYTE ac, flag, percent;
+  };
+  const Case cases[] = {
+      {{"battery", "80"}, AC_LINE_OFFLINE, BATTERY_FLAG_HIGH, 80},
+      {{"battery", "30"}, AC_LINE_OFFLINE, BATTERY_FLAG_LOW, 30},
+      {{"battery", "5"}, AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL, 5},
+      {{"ac", "on"}, AC_LINE_ONLINE, BATTERY_FLAG_CHARGING, 5},
+      {{"ac", "backup"}, AC_LINE_BACKUP_POWER, BATTERY_FLAG_CRITICAL, 5},
+      {{"ac", "unknown"}, AC_LINE_UNKNOWN, BATTERY_FLAG_CRITICAL, 5},
+      {{"battery", "unknown"}, AC_LINE_UNKNOWN, BATTERY_FLAG_UNKNOWN, BATTERY_PERCENTAGE_UNKNOWN},
+      {{"battery", "none"}, AC_LINE_UNKNOWN, BATTERY_FLAG_NO_BATTERY, BATTERY_PERCENTAGE_UNKNOWN},
+      {{"ac", "off"}, AC_LINE_OFFLINE, BATTERY_FLAG_NO_BATTERY, BATTERY_PERCENTAGE_UNKNOWN},
+      {{"battery", "60"}, AC_LINE_OFFLINE, BATTERY_FLAG_HIGH, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    ASSERT_EQ(ask(c.words).status, 0);
+    ask({"advance", "100ms"});
+    EXPECT_EQ(seen.ACLineStatus, c.ac);
+    EXPECT_EQ(seen.BatteryFlag, c.flag);
+    EXPECT_EQ(seen.BatteryLifePercent, c.percent);
+  }
+  ASSERT_EQ(ask({"suspend"}).status, 0);
+  ASSERT_EQ(ask({"wake"}).status, 0);
+  for (BYTE expected : {BATTERY_FLAG_UNKNOWN, BATTERY_FLAG_HIGH}) {
+    ask({"advance", "100ms"});
+    EXPECT_EQ(seen.BatteryFlag, expected);
+    EXPECT_EQ(seen.BatteryLifePercent, expected == BATTERY_FLAG_UNKNOWN ? BATTERY_PERCENTAGE_UNKNOWN : 60);
   }
 }
 

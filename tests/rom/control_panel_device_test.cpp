@@ -143,3 +143,43 @@ TEST_F(ControlPanel, TheAppletProtocolThroughTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device of the family that carries its own power program and applet.
+class PowerProgramsDevice : public romtest::RomFixture {
+ protected:
+  void SetUp() override {
+    RomFixture::SetUp();
+    auto o = options();
+    o.power_programs = true;
+    make_device(o);
+  }
+  HWND power_property() { return find(u"", u"Power Property"); }
+};
+
+TEST_F(PowerProgramsDevice, TheHostOpensThePowerAppletOfPowerCplTitledPowerProperty) {
+  auto r = run(kp::rom::kControlPanelPath, u"PowerCPL.cpl,0,1");
+  const HWND w = power_property();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(info(w)->pid, r.process->id());
+  EXPECT_EQ(text8(control(w, AppletWindow::kNameId)), "Power");
+  EXPECT_EQ(text8(control(w, AppletWindow::kPageId)), "Advanced");
+  ASSERT_TRUE(tap(control(w, AppletWindow::kOkId)));
+  EXPECT_TRUE(r.process->ended());
+}
+
+TEST_F(PowerProgramsDevice, PowerExeShowsThePowerPropertyWindowAndAHardResetKeepsBoth) {
+  run(u"\\Windows\\Power.exe", u"cplmain.cpl,3,0");
+  EXPECT_NE(power_property(), nullptr);
+  outside([&] { device().storage().remove(u"\\Windows\\PowerCPL.cpl"); });
+  device().reset_hard();
+  idle();
+  for (const char16_t* path : {u"\\Windows\\Power.exe", u"\\Windows\\PowerCPL.cpl"}) {
+    std::optional<std::string> bytes;
+    outside([&] { bytes = device().storage().read_file(path); });
+    EXPECT_TRUE(bytes) << kp::text::to_utf8(path);
+  }
+}
+
+}  // namespace

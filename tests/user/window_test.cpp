@@ -188,6 +188,29 @@ TEST_F(WindowTest, TheStackKeepsTheTopmostBandInFrontWhateverIsRaised) {
   });
 }
 
+// A child has no topmost band: asked for it, it goes in front of its
+// siblings, as a strip laid over another program's page does.
+TEST_F(WindowTest, AChildAskedToBeTopmostGoesInFrontOfItsSiblings) {
+  HWND parent = nullptr, first = nullptr, later = nullptr;
+  POINT where{};
+  HWND before = nullptr, after = nullptr;
+  add_program(u"page", [&](const std::u16string&) {
+    parent = make_window({nullptr, u"page"});
+    first = make_window({nullptr, u"", WS_VISIBLE | WS_CHILD, {0, 0, 100, 100}, parent, 0, 1});
+    later = make_window({nullptr, u"", WS_VISIBLE | WS_CHILD, {50, 50, 150, 150}, parent, 0, 2});
+    where = {75, 75};
+    before = ChildWindowFromPoint(parent, where);
+    SetWindowPos(later, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = ChildWindowFromPoint(parent, where);
+    return 0;
+  });
+  start(u"page");
+  idle();
+  EXPECT_EQ(before, first);
+  EXPECT_EQ(after, later);
+  outside([&] { EXPECT_FALSE(wm().info(later)->topmost); });
+}
+
 TEST_F(WindowTest, FindWindowMatchesTheClassIgnoringCaseAndTheTitleExactly) {
   HWND bar = nullptr, desktop = nullptr;
   add_program(u"shell", [&](const std::u16string&) {

@@ -22,12 +22,12 @@ constexpr int kTabHeight = 24;
 
 }  // namespace
 
-bool AppletWindow::open(const Applet& applet, std::size_t page) {
+bool AppletWindow::open(const Applet& applet, std::size_t page, const WCHAR* title) {
   auto window = std::unique_ptr<AppletWindow>(new AppletWindow(applet));
   AppletWindow* raw = window.get();
   auto& list = process_windows().open;
   list.push_back(std::move(window));
-  if (!raw->create(page)) {
+  if (!raw->create(page, title)) {
     std::erase_if(list, [raw](const auto& w) { return w.get() == raw; });
     return false;
   }
@@ -35,8 +35,8 @@ bool AppletWindow::open(const Applet& applet, std::size_t page) {
   return true;
 }
 
-bool AppletWindow::create(std::size_t page) {
-  if (!RomWindow::create({kClassName, kTitle, WS_VISIBLE, 0, work_area()})) return false;
+bool AppletWindow::create(std::size_t page, const WCHAR* title) {
+  if (!RomWindow::create({kClassName, title, WS_VISIBLE, 0, work_area()})) return false;
   const RECT client = content_area(hwnd());
   LabelStyle heading;
   heading.font_height = 16;

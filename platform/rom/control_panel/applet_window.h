@@ -1,4 +1,5 @@
-// The window of one applet of cplmain.cpl, titled "Settings": the applet's
+// The window of one applet of cplmain.cpl, titled "Settings" (or the title
+// another library gives its applets): the applet's
 // name, a tab per page with the open page highlighted, and "ok". It lives
 // in the process that opened the applet (the control-panel host, or any
 // program that drives CPlApplet itself), owned by that process's list.
@@ -26,7 +27,7 @@ class AppletWindow : public RomWindow {
 
   // Opens the applet's window at that page in the calling process; false
   // when the window cannot be made.
-  static bool open(const Applet& applet, std::size_t page);
+  static bool open(const Applet& applet, std::size_t page, const WCHAR* title = kTitle);
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -35,7 +36,7 @@ class AppletWindow : public RomWindow {
 
  private:
   explicit AppletWindow(const Applet& applet) : applet_(applet) {}
-  bool create(std::size_t page);
+  bool create(std::size_t page, const WCHAR* title);
   void show_page(std::size_t page);
 
   const Applet& applet_;

@@ -86,6 +86,9 @@ class BarFixture : public KestrumDeviceFixture {
   }
   // The stand-in main program, in front.
   std::shared_ptr<kp::kernel::Process> start_shell() { return start_program(shellPath); }
+  // A bar that runs without its shell starts the shell again; with no shell
+  // on the card there is nothing it can start.
+  void without_shell_program() { remove(shellPath); }
   // The bar, after the main program: it settles hidden while the shell is in
   // front.
   std::shared_ptr<kp::kernel::Process> start_bar() {

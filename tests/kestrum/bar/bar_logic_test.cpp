@@ -100,13 +100,24 @@ TEST_F(BarMenus, TheStartMenuShowsConfiguredSlotsInOrderThenReturnKestrum) {
       {"slots 1 and 3", {{0, u"\\Program Files\\Route.exe"}, {2, u"\\My Documents\\List.txt"}},
        {u"Route", u"List", u"Return Kestrum"}},
       {"a name beginning with App", {{0, u"\\Program Files\\AppCenter.exe"}, {1, u"\\Windows\\calc.exe"}},
-       {u"calc", u"Return Kestrum"}},
+       {u"AppCenter", u"calc", u"Return Kestrum"}},
+      {"every slot", {}, {}},
       {"slot 12", {{11, u"\\Windows\\pword.exe"}}, {u"pword", u"Return Kestrum"}},
   };
   for (const auto& c : cases) {
     ConfigRecord record;
     for (const auto& [slot, path] : c.slots) record.slots[static_cast<std::size_t>(slot)].path = MakeRecordText<254>(path);
-    EXPECT_EQ(fill([&](HMENU popup) { FillStartMenu(popup, record); }, u"App", 1, 12, u"Return Kestrum"), c.menu)
+    std::vector<std::u16string> menu = c.menu;
+    if (std::string_view(c.name) == "every slot") {
+      // Slots named like the placeholders of other slots are programs too.
+      for (int k = 0; k < 12; ++k) {
+        const std::u16string name = u"App" + kp::text::from_utf8(std::to_string(12 - k));
+        record.slots[static_cast<std::size_t>(k)].path = MakeRecordText<254>(u"\\Windows\\" + name + u".exe");
+        menu.push_back(name);
+      }
+      menu.push_back(u"Return Kestrum");
+    }
+    EXPECT_EQ(fill([&](HMENU popup) { FillStartMenu(popup, record); }, u"App", 1, 12, u"Return Kestrum"), menu)
         << c.name;
   }
 }

@@ -17,6 +17,7 @@ class BarMessagesTest : public ktest::BarFixture {};
 // Right after start-up the task bar's place counts as applied, so the bar
 // stays hidden behind another program until a message with the head "0".
 TEST_F(BarMessagesTest, OnlyAHeadOfZeroLetsTheBarShowAgain) {
+  without_shell_program();
   start_bar();
   start_app(u"Notes");
   for (const char16_t* text : {u"10", u"11", u"1", u"", u"x0", u" 0"}) {

@@ -53,9 +53,9 @@ TEST_F(BarStartMenuTest, APathNotEndingInExeIsOpenedThroughTheShell) {
   EXPECT_NE(bar(), nullptr);
 }
 
-// The bar knows a running program only by a window titled like its file:
-// one whose window says otherwise is started again.
-TEST_F(BarStartMenuTest, AProgramWhoseWindowHasAnotherTitleIsStartedAgain) {
+// A running program is known by its process's module, whatever its window
+// says: brought forward, not started a second time.
+TEST_F(BarStartMenuTest, AProgramWhoseWindowHasAnotherTitleIsBroughtForward) {
   write(u"\\Windows\\Route.exe", std::string(kp::kernel::kRomStubMagic) + "app\ntitle=Route Planner\n");
   record.slots[3].path = MakeRecordText<254>(u"\\Windows\\Route.exe");
   save_record();
@@ -65,11 +65,38 @@ TEST_F(BarStartMenuTest, AProgramWhoseWindowHasAnotherTitleIsStartedAgain) {
   tell_bar(u"10");
   advance(milliseconds(500));
   ASSERT_EQ(windows_titled(u"Route Planner"), 1u);
+  app_in_front(u"Notes");
   choose_from_start_menu(u"Route");
-  EXPECT_EQ(windows_titled(u"Route Planner"), 2u);
+  EXPECT_EQ(windows_titled(u"Route Planner"), 1u);
+  EXPECT_EQ(foreground(), find(u"", u"Route Planner"));
+}
+
+// A document's program is found the same way: the program registered for
+// its type, whose window carries the document's name and its own.
+TEST_F(BarStartMenuTest, ADocumentOpenInItsProgramIsBroughtForward) {
+  put(u"\\My Documents\\Orders.txt", "12 boxes\r\n");
+  record.slots[0].path = MakeRecordText<254>(u"\\My Documents\\Orders.txt");
+  save_record();
+  start_shell();
+  start_bar();
+  app_in_front(u"Notes");
+  choose_from_start_menu(u"Orders");
+  const HWND document = foreground();
+  ASSERT_EQ(info(document)->class_name, u"PocketWord");
+  const HWND notes = find(u"", u"Notes");
+  run_on_device([&] { SetForegroundWindow(notes); });
+  advance(milliseconds(500));
+  choose_from_start_menu(u"Orders");
+  EXPECT_EQ(foreground(), document);
+  outside([&] {
+    int words = 0;
+    for (const auto& w : device().user().windows()) words += w.class_name == u"PocketWord";
+    EXPECT_EQ(words, 1);
+  });
 }
 
 TEST_F(BarStartMenuTest, ReturnKestrumWithoutTheShellDoesNothing) {
+  without_shell_program();
   start_bar();
   app_in_front(u"Notes", u"00");
   ASSERT_TRUE(bar_visible());

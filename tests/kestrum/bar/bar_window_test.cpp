@@ -84,6 +84,7 @@ TEST_F(BarWindowTest, TheBarFollowsTheTaskBarWhenItMoves) {
 // After start-up the task bar's place counts as applied: the bar shows only
 // once the shell has been in front, or the shell says it is.
 TEST_F(BarWindowTest, AProgramInFrontBeforeTheShellWasLeavesTheBarHidden) {
+  without_shell_program();
   start_bar();
   start_app(u"Notes");
   advance(milliseconds(1500));
@@ -120,7 +121,8 @@ TEST_F(BarWindowTest, TheStartMenuListsTheSlotsOfTheRecordAndStartsThem) {
   record.slots[6].path = MakeRecordText<254>(u"\\Windows\\Extra.exe");
   save_record();
   tap(IDC_BAR_START);
-  EXPECT_EQ(open_menu(), (std::vector<std::u16string>{u"Route", u"Ledger", u"Extra", u"Return Kestrum"}));
+  EXPECT_EQ(open_menu(),
+            (std::vector<std::u16string>{u"Route", u"AppCenter", u"Ledger", u"Extra", u"Return Kestrum"}));
   choose(0);
   EXPECT_NE(find(u"", u"Route"), nullptr) << "not running: started";
   EXPECT_EQ(foreground(), find(u"", u"Route"));

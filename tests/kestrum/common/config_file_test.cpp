@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string_view>
 
+#include "ce/dialogs.h"
 #include "common/config_file.h"
 #include "common/install_paths.h"
 #include "common/password_hash.h"
@@ -134,6 +137,99 @@ TEST_F(ConfigFileTest, ARecordIsKeptWhenTheResetBlockCannotBeCreated) {
   EXPECT_FALSE(r.recordWritten);
   EXPECT_EQ(get(recordPath), Str(stored)) << "not overwritten by the defaults";
   EXPECT_EQ(record.Encode(), stored);
+}
+
+// A block deleted, or a new card with the old record copied on: the record
+// is the administrator's and stays; only a file that holds no whole record
+// makes way for a new installation's.
+TEST_F(ConfigFileTest, WithoutTheResetBlockOnlyAFileWithoutAWholeRecordIsWrittenAnew) {
+  const auto stored = RandomRecord(5);
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    DWORD attributes;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a whole record", Str(stored), FILE_ATTRIBUTE_NORMAL, true},
+      {"a read-only whole record", Str(stored), FILE_ATTRIBUTE_READONLY, true},
+      {"no record", std::nullopt, FILE_ATTRIBUTE_NORMAL, false},
+      {"a short file", Str(stored).substr(0, 100), FILE_ATTRIBUTE_NORMAL, false},
+      {"a long file", Str(stored) + "x", FILE_ATTRIBUTE_NORMAL, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    remove(blockPath);
+    remove(recordPath);
+    if (c.before) {
+      put(recordPath, *c.before);
+      set_attributes(recordPath, c.attributes);
+    }
+    ConfigRecord record;
+    ResetBlock block;
+    const StartUpLoad r = load(root, {}, record, block);
+    EXPECT_TRUE(r.firstStart);
+    EXPECT_TRUE(r.blockCreated);
+    EXPECT_EQ(get(recordPath), Str(record.Encode())) << "memory holds the file";
+    if (c.kept) {
+      EXPECT_EQ(get(recordPath), Str(stored));
+    } else {
+      ConfigRecord fresh = ConfigRecord::Initial(root, u"80716");
+      SetText(fresh.password, TextOf(record.password));
+      EXPECT_EQ(get(recordPath), Str(fresh.Encode())) << "a new installation's record";
+    }
+    EXPECT_EQ(get(blockPath).value_or("").size(), 40u);
+    set_attributes(recordPath, FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// A record the administrator made read-only is read like any other; a save
+// does not pretend to have kept a change it could not write.
+TEST_F(ConfigFileTest, AReadOnlyRecordIsReadAndASaveRefused) {
+  const auto stored = RandomRecord(6);
+  put_bytes(recordPath, stored);
+  set_attributes(recordPath, FILE_ATTRIBUTE_READONLY);
+  put_block(3);
+  ConfigRecord record;
+  ResetBlock block;
+  const StartUpLoad r = load(root, {}, record, block);
+  EXPECT_TRUE(r.recordRead);
+  EXPECT_EQ(record.Encode(), stored);
+
+  BOOL saved = TRUE;
+  run_on_device([&] { saved = SaveConfigRecord(root, record, NewSettings); });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(get(recordPath), Str(stored));
+  EXPECT_EQ(record.Encode(), stored) << "memory holds what the file holds";
+}
+
+// The shell's commands tell the administrator; the save itself is the same.
+TEST_F(ConfigFileTest, ACommandsFailedSaveIsReported) {
+  const auto stored = RandomRecord(7);
+  put_bytes(recordPath, stored);
+  set_attributes(recordPath, FILE_ATTRIBUTE_READONLY);
+  ConfigRecord record = ConfigRecord::Decode(stored);
+  BOOL saved = TRUE;
+  add_program(u"saver", [&](const std::u16string&) {
+    saved = SaveConfigRecordOrReport(nullptr, root, record, NewSettings);
+    return 0;
+  });
+  auto saver = start(u"\\Windows\\saver.exe");
+  ASSERT_TRUE(saver.process);
+  idle();
+  const HWND box = message_box(u"Can not save configuration");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(info(box)->title, u"Kestrum");
+  outside([&] { device().user().tap(device().user().control(box, IDOK)); });
+  idle();
+  EXPECT_TRUE(saver.process->ended());
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(get(recordPath), Str(stored));
+
+  set_attributes(recordPath, FILE_ATTRIBUTE_NORMAL);
+  run_on_device([&] { saved = SaveConfigRecordOrReport(nullptr, root, record, NewSettings); });
+  EXPECT_TRUE(saved) << "no box stands in the way of a save that works";
+  EXPECT_EQ(record.serverPort, 6001);
 }
 
 TEST_F(ConfigFileTest, AShortRecordFileIsTakenAsFarAsItGoesAndNotExtended) {

@@ -88,16 +88,36 @@ TEST_F(ClockRestoreTest, NothingHappensWhenRestoringIsOffOrTheClockIsNotBehind) 
   }
 }
 
-TEST_F(ClockRestoreTest, AnUnusableSavedTimeIsReportedAndTheClockKept) {
-  set_clock({2003, 1, 3, 1, 12, 0, 0, 0});
-  ConfigRecord config;
-  ResetBlock block;
-  block.lastTime = {2024, 13, 0, 40, 25, 61, 0, 0};
-  const ClockRestore r = restore(config, block);
-  EXPECT_TRUE(r.attempted);
-  EXPECT_FALSE(r.set);
-  EXPECT_EQ(kp::text::to_utf8(r.message), "Date Not Set to Last Time Reset");
-  EXPECT_EQ(clock().wYear, 2003);
+// Garbage in the block is no saved time: nothing to put back, nothing to say.
+TEST_F(ClockRestoreTest, ASavedTimeThatIsNoDateCountsAsNone) {
+  struct Case {
+    const char* name;
+    SYSTEMTIME saved;
+  };
+  const Case cases[] = {
+      {"month 13", {2024, 13, 0, 10, 12, 0, 0, 0}},
+      {"all 0xFF", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+      {"all zero", {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"30 February", {2024, 2, 0, 30, 12, 0, 0, 0}},
+      {"hour 25", {2024, 12, 0, 24, 25, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_clock({2003, 1, 3, 1, 12, 0, 0, 0});
+    ConfigRecord config;
+    ResetBlock block;
+    block.lastTime = c.saved;
+    const ClockRestore r = restore(config, block);
+    EXPECT_FALSE(r.attempted);
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_EQ(clock().wYear, 2003);
+  }
+  // 29 February of a leap year is a date.
+  ResetBlock leap;
+  leap.lastTime = {2024, 2, 4, 29, 12, 0, 0, 0};
+  EXPECT_TRUE(leap.HasSavedTime());
+  leap.lastTime.wYear = 2023;
+  EXPECT_FALSE(leap.HasSavedTime());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // answers the messages of hooked_shell.h.
 #include "hooked_shell.h"
 
+#include "admin/configuration_command.h"
 #include "ce/afx/c_win_app.h"
 #include "ce/crt.h"
 #include "resources/launcher_resources.h"
@@ -28,6 +29,10 @@ class CHookedLauncherDlg : public CLauncherDlg {
     });
     map.OnMessage(ktest::kHookDateTimeText, [this](WPARAM w, LPARAM l) {
       wcsncpy(reinterpret_cast<WCHAR*>(l), m_dateTimeText.c_str(), static_cast<std::size_t>(w));
+      return LRESULT{0};
+    });
+    map.OnMessage(ktest::kHookRunConfigurationSheet, [this](WPARAM, LPARAM) {
+      RunConfigurationSheet(*this);
       return LRESULT{0};
     });
   }

@@ -14,5 +14,8 @@ inline constexpr UINT kHookSetSessionActive = WM_APP + 0x3A2;  // wParam: the va
 inline constexpr UINT kHookSetUpdatePending = WM_APP + 0x3A3;  // wParam: the value
 // Copies m_dateTimeText into the WCHAR buffer at lParam, of wParam characters.
 inline constexpr UINT kHookDateTimeText = WM_APP + 0x3A4;
+// Opens the configuration sheet as the command does once the password has
+// been given; posted, since the sheet is modal.
+inline constexpr UINT kHookRunConfigurationSheet = WM_APP + 0x3A5;
 
 }  // namespace ktest

@@ -6,69 +6,14 @@
 #include <chrono>
 #include <fstream>
 
-#include "common/config_record.h"
-#include "common/reset_block.h"
-#include "common/device_fixture.h"
 #include "resources/resource_ids.h"
+#include "system/kiosk_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class KioskTest : public ktest::KestrumDeviceFixture {
- protected:
-  const std::u16string root = u"\\Storage Card";
-  const std::u16string shellPath = root + u"\\kvo\\Kestrum.exe";
-  const std::u16string barPath = root + u"\\kvo\\Taskrail.exe";
-  const std::u16string recordPath = root + u"\\kvo\\kestrum.dat";
-  const std::u16string autorunPath = root + u"\\2577\\autorun.exe";
-  const std::u16string calcPath = u"\\Windows\\calc.exe";
-
-  void SetUp() override {
-    KestrumDeviceFixture::SetUp();
-    install_module("Kestrum.exe", shellPath);
-    install_module("Taskrail.exe", barPath);
-    // An installation the administrator has set up: its reset block and a
-    // record with the calculator in the first slot.
-    ConfigRecord record;
-    SetText(record.slots[0].path, calcPath);
-    put_bytes(recordPath, record.Encode());
-    ResetBlock block;
-    block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
-    block.bootCount = 7;
-    put_bytes(root + u"\\2577\\AUTORUN.DLL", block.Encode());
-    device().boot();
-    idle();
-    // A device reset a few times since its last hard reset.
-    ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 7); }), ERROR_SUCCESS);
-  }
-  // A card that has had the shell a while: its autorun copy is there.
-  void give_card_its_autorun_copy() { put(autorunPath, get(shellPath).value()); }
-  void start_shell() {
-    auto started = start(shellPath);
-    ASSERT_TRUE(started.process) << started.detail;
-    advance(1s);
-  }
-
-  HWND launcher() { return find(u"", u"Kestrum"); }
-  HWND bar() { return find(u"", u"Taskrail"); }
-  HWND control(HWND parent, int id) {
-    HWND w = nullptr;
-    outside([&] { w = device().user().control(parent, id); });
-    return w;
-  }
-  bool visible(HWND w) {
-    const auto i = info(w);
-    return i && i->visible;
-  }
-  void tap(HWND w) {
-    ASSERT_NE(w, nullptr);
-    bool tapped = false;
-    outside([&] { tapped = device().user().tap(w); });
-    ASSERT_TRUE(tapped);
-    idle();
-  }
-};
+class KioskTest : public ktest::KioskFixture {};
 
 TEST_F(KioskTest, ASlotHandsTheTopOfTheScreenToTheBarWhichLeadsBack) {
   give_card_its_autorun_copy();

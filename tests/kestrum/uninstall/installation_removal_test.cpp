@@ -26,20 +26,20 @@ struct ListCase {
   std::string after;
 };
 
-// 8-bit lines read in pieces of at most 252 characters, each piece tested on
-// its own for the shell's two program names, case-sensitively.
-TEST_F(InstallationRemovalTest, TheAutorunListLosesOnlyThePiecesThatNameTheShellsPrograms) {
+// Whole lines, however long, each dropped when it names the shell in any
+// case or its sibling; every other line goes back byte for byte.
+TEST_F(InstallationRemovalTest, TheAutorunListLosesOnlyTheLinesThatNameTheShellsPrograms) {
   const std::string other = kOtherLine;
   const std::string shell = kShellLine;
   const std::string sibling = kSiblingLine;
   const std::string longOther = "RUN \"\\Storage Card\\" + std::string(300, 'a') + ".exe\"\r\n";
-  // The name straddles the end of the first piece: neither piece holds it.
+  // The name lies past the 252nd character and straddles it.
   const std::string straddling = std::string(246, 'b') + "Kestrum.exe tail\r\n";
-  // Only the second piece names the shell.
-  const std::string head(252, 'c');
-  const std::string namedTail = head + " \\kvo\\Kestrum.exe\"\r\n";
-  // Only the first piece names the shell; its tail is a piece of its own.
-  const std::string namedHead = "RUN \"\\kvo\\Kestrum.exe\"" + std::string(230, ' ');
+  // A long line that names the shell only past its 252nd character goes
+  // whole rather than leaving its head behind.
+  const std::string namedTail = std::string(252, 'c') + " \\kvo\\Kestrum.exe\"\r\n";
+  // The name is at the start of a line far longer than 252 characters.
+  const std::string namedHead = "RUN \"\\kvo\\Kestrum.exe\"" + std::string(600, ' ') + "\r\n";
   const std::string withNul = std::string("RUN \"x\0y.exe\"\r\n", 15);
   const ListCase cases[] = {
       {"shell, other, sibling", shell + other + sibling, other},
@@ -47,15 +47,16 @@ TEST_F(InstallationRemovalTest, TheAutorunListLosesOnlyThePiecesThatNameTheShell
        "RUN \"a.exe\"\r\nRUN \"b.exe\"\r\n"},
       {"a last line without a line end", other + "RUN \"c.exe\"", other + "RUN \"c.exe\""},
       {"a last shell line without a line end", other + "RUN \"\\kvo\\Kestrum.exe\"", other},
-      {"the names are case-sensitive", "RUN \"\\kvo\\kestrum.exe\"\r\nRUN \"\\kvo\\PINDARSEC.EXE\"\r\n",
-       "RUN \"\\kvo\\kestrum.exe\"\r\nRUN \"\\kvo\\PINDARSEC.EXE\"\r\n"},
+      {"the shell in any case", "RUN \"\\kvo\\kestrum.exe\"\r\nRUN \"\\KVO\\KESTRUM.EXE\"\n" + other, other},
+      {"the sibling as written only", "RUN \"\\kvo\\PINDARSEC.EXE\"\r\n", "RUN \"\\kvo\\PINDARSEC.EXE\"\r\n"},
       {"an empty list", "", ""},
       {"a clean list", other + other, other + other},
       {"a long line naming nothing", longOther + shell, longOther},
-      {"a name across two pieces", straddling + other, straddling + other},
-      {"a name in a long line's second piece", namedTail + other, head + "\r\n" + other},
-      {"a name in a long line's first piece", namedHead + std::string(30, 'd') + "\r\n" + other,
-       std::string(30, 'd') + "\r\n" + other},
+      {"a name across the 252nd character", straddling + other, other},
+      {"a name far into a long line", namedTail + other, other},
+      {"a name at the start of a long line", namedHead + other, other},
+      {"line ends kept as they are", "RUN \"a.exe\"\n" + shell + "RUN \"b.exe\"\r\r\n\x1a\xe9\r\n",
+       "RUN \"a.exe\"\n" "RUN \"b.exe\"\r\r\n\x1a\xe9\r\n"},
       {"a line with a NUL byte", withNul + shell, withNul},
       {"a last line with a NUL byte", shell + withNul.substr(0, 13), withNul.substr(0, 13)},
   };
@@ -155,17 +156,19 @@ TEST_F(InstallationRemovalTest, ACopyThatCannotBeWrittenWholeLeavesTheInstallati
   EXPECT_FALSE(exists(copyPath));
 }
 
-TEST(AutorunPieceTest, OnlyTheExactProgramNamesMarkAPiece) {
+TEST(AutorunLineTest, TheShellInAnyCaseAndTheSiblingAsWrittenMarkALine) {
   const std::pair<std::string_view, bool> cases[] = {
       {"RUN \"\\Storage Card\\kvo\\Kestrum.exe\"", true},
+      {"RUN \"\\kvo\\KESTRUM.EXE\"", true},
+      {"kEsTrUm.ExE", true},
       {"PindarSec.exe", true},
       {"xKestrum.exey", true},
-      {"RUN \"\\kvo\\KESTRUM.EXE\"", false},
+      {"PINDARSEC.EXE", false},
       {"RUN \"\\kvo\\Kestrum.ex\"", false},
       {"RUN \"\\kvo\\PindarEvent.exe\"", false},
       {"", false},
   };
-  for (const auto& [piece, named] : cases) EXPECT_EQ(NamesShellProgram(piece), named) << piece;
+  for (const auto& [line, named] : cases) EXPECT_EQ(NamesShellProgram(line), named) << line;
 }
 
 }  // namespace
