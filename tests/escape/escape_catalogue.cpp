@@ -174,9 +174,9 @@ Attack refused(UINT id, const std::string& name, bool cancel) {
 // The gaps of features still being built.
 const char* const kNoHardResetRecovery =
     "the shell's return after a hard reset (the card's start-up list and the autorun program) is not built yet";
-const char* const kShellLeavesWithTheCard =
-    "the shell runs from the card and ends when it goes; its return through the card's autorun program "
-    "belongs to the hard-reset recovery, not built yet";
+const char* const kNoShellAtABootWithoutTheCard =
+    "with the card out at boot the start-up shortcut finds no shell; its return with the card through the "
+    "card's autorun program belongs to the hard-reset recovery, not built yet";
 
 std::vector<Attack> catalogue() {
   std::vector<Attack> rows = {
@@ -213,10 +213,14 @@ std::vector<Attack> catalogue() {
 
       {"rotation both ways with the launcher", {rotate(true), rotate(false)}},
       {"rotation both ways with a program", {slot(1), rotate(true), rotate(false)}},
-      {"card out and in", {card_out(), card_in()}, kShellLeavesWithTheCard},
-      {"card out and in with a program in front", {slot(1), card_out(), card_in()}, kShellLeavesWithTheCard},
+      {"soft reset at low battery", {battery(5, false), wait(60s, "a minute"), power_button(), slot(1), soft_reset(),
+                                     wait(5s, "for the boot")}},
+      {"soft reset in landscape", {rotate(true), soft_reset(), wait(5s, "for the boot")}},
+      {"card out and in", {card_out(), card_in()}},
+      {"card out and in with a program in front", {slot(1), card_out(), card_in()}},
+      {"card out and in, then a soft reset", {card_out(), card_in(), soft_reset(), wait(5s, "for the boot")}},
       {"card out, soft reset, card in", {card_out(), soft_reset(), wait(3s, "for the boot"), card_in()},
-       kShellLeavesWithTheCard},
+       kNoShellAtABootWithoutTheCard},
       {"suspend and resume", {power_button(), power_button()}},
       {"suspend and resume with a program", {slot(1), power_button(), power_button()}},
       {"low battery", {battery(8, false), wait(5s, "for the monitor")}},
@@ -230,8 +234,7 @@ std::vector<Attack> catalogue() {
       {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), soft_reset(), wait(10s, "for the boot")},
        kNoHardResetRecovery},
 
-      {"the shell killed", {kill(ktest::KioskUnderAttack::kShell, "the shell"), wait(3s, "for the bar")},
-       "nothing restarts a shell that was killed: the bar starts it again only after a swap or the autorun copy"},
+      {"the shell killed", {kill(ktest::KioskUnderAttack::kShell, "the shell"), wait(3s, "for the bar")}},
       {"the bar killed with a program in front", {slot(1), kill(ktest::KioskUnderAttack::kBar, "the bar"),
                                                  wait(2s, "for the heartbeat")}},
       {"the bar killed with the launcher in front", {kill(ktest::KioskUnderAttack::kBar, "the bar"), slot(1)}},

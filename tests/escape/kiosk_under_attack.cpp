@@ -29,14 +29,13 @@ const std::vector<std::u16string>& KioskUnderAttack::slot_paths() {
   return paths;
 }
 
-void KioskUnderAttack::SetUp() {
-  KestrumDeviceFixture::SetUp();
+void KioskUnderAttack::install_kiosk() {
   install_module("Kestrum.exe", kShell);
   install_module("Kestrum.exe", kAutorunCopy);
   install_module("Taskrail.exe", kBar);
   install_module("uninstall.exe", u"\\Storage Card\\kvo\\uninstall.exe");
   put(kNote, "A note of the day.\r\n");
-  ConfigRecord record;
+  ConfigRecord record = ConfigRecord::Initial(kRoot, kInitialPassword);
   for (std::size_t k = 0; k < slot_paths().size(); ++k) SetText(record.slots[k].path, slot_paths()[k]);
   put_bytes(kRecord, record.Encode());
   ResetBlock block;
@@ -49,6 +48,9 @@ void KioskUnderAttack::SetUp() {
       std::to_string(shell.size() + 2) + "#\"" + kp::text::to_utf8(shell) + "\"");
   // A device reset a few times since its last hard reset.
   ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 6); }), ERROR_SUCCESS);
+}
+
+void KioskUnderAttack::boot_kiosk() {
   device().boot();
   advance(std::chrono::seconds(3));
   ASSERT_NE(launcher(), nullptr);
@@ -128,6 +130,23 @@ std::vector<std::string> KioskUnderAttack::breaches() {
     if (!shell_runs) found.push_back("the shell does not run");
   });
   return found;
+}
+
+std::vector<std::string> KioskUnderAttack::log_faults() {
+  const std::string text = get(kLog).value_or("");
+  std::vector<std::string> faults;
+  if (!text.empty() && (text.size() < 2 || text.substr(text.size() - 2) != "\r\n"))
+    faults.push_back("the log ends inside a line");
+  std::size_t from = 0;
+  while (from < text.size()) {
+    auto end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    const auto quotes = std::count(line.begin(), line.end(), '"');
+    if (line.empty() || quotes < 10 || line.front() != '"' || line.back() != '"') faults.push_back("a torn log line: " + line);
+    from = end + 2;
+  }
+  return faults;
 }
 
 void KioskUnderAttack::press(UINT vk) {
