@@ -94,8 +94,12 @@ bool FilterAutorunList(FILE* from, FILE* to) {
 
 RemovalResult RemoveInstallation(const std::u16string& installRoot) {
   const std::u16string list = installRoot + std::u16string(kAutorunListPath);
-  if (!Exists(list)) return RemovalResult::NoAutorunList;
   const std::u16string copy = installRoot + std::u16string(kAutorunListCopyPath);
+  // A removal cut short between the list's deletion and the copy's rename
+  // left the whole filtered list in the copy (the list goes only once the
+  // copy is complete): the copy becomes the list again and the removal goes on.
+  if (!Exists(list) && Exists(copy)) RenameFile(copy, list);
+  if (!Exists(list)) return RemovalResult::NoAutorunList;
   // The list is only ever replaced by a whole filtered copy.
   if (!WriteFilteredCopy(list, copy)) return RemovalResult::AutorunListKept;
   RemoveFile(list);

@@ -23,6 +23,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   kernel_->set_owner(this);
   storage_ = std::make_unique<storage::Storage>(*kernel_, options_.image);
   registry_ = std::make_unique<registry::Registry>(*kernel_, options_.image / "registry.txt");
+  registry_->set_write_gate([this] { return storage_->files().power_cut().take_write(); });
   sound_ = std::make_unique<sound::Sound>(*kernel_);
   gdi_ = std::make_unique<gdi::Gdi>(*kernel_);
   network_ = std::make_unique<net::Network>(*kernel_, net::read_settings_file(network_settings_file()));

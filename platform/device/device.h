@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/commctrl_room.h"
 #include "controls/controls_room.h"
@@ -79,6 +80,15 @@ class Device {
   void reset_hard();
   // The power button: off when running, on when suspended.
   void power_button();
+  // The battery pulled after `writes` more durable writes of files or the
+  // registry: the image keeps what was written until then and nothing after
+  // (nullopt keeps the power on). The device is then dropped and a new one
+  // booted from the image.
+  void lose_power_after(std::optional<std::uint64_t> writes) {
+    storage_->files().power_cut().lose_power_after(writes);
+  }
+  bool power_lost() { return storage_->files().power_cut().lost(); }
+  std::uint64_t durable_writes() { return storage_->files().power_cut().writes(); }
   // Takes the card in or out, with the autorun program's install or uninstall.
   void insert_card();
   void eject_card();

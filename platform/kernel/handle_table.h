@@ -23,6 +23,8 @@ class HandleTable {
   // Closes every handle the process owns and returns the objects, so the
   // caller decides when they are released.
   std::vector<std::shared_ptr<KernelObject>> remove_owned_by(std::uint32_t pid);
+  // How many handles are open (a leak shows as growth over a long run).
+  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {

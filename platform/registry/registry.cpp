@@ -274,6 +274,11 @@ void Registry::changed(Key& key) {
 }
 
 void Registry::persist() {
+  if (write_gate_ && !write_gate_()) {
+    write_error_ = std::make_error_code(std::errc::io_error);
+    dirty_ = true;
+    return;
+  }
   write_error_ = RegistryFile::write_atomically(file_, RegistryFile::serialize(roots_));
   dirty_ = static_cast<bool>(write_error_);
 }

@@ -84,6 +84,9 @@ class Registry {
   const std::deque<HKEY>& flush_requests() const { return flush_requests_; }
 
   const std::filesystem::path& file() const { return file_; }
+  // Asked before each write of the file (the storage's power cut); a write
+  // it refuses leaves the change unsaved, as a write that failed.
+  void set_write_gate(std::function<bool()> gate) { write_gate_ = std::move(gate); }
   // Why the last write of the file failed; empty once a write succeeds.
   std::error_code write_error() const { return write_error_; }
 
@@ -100,6 +103,7 @@ class Registry {
   std::error_code write_error_;
   std::vector<std::function<void()>> reset_hooks_;
   std::deque<HKEY> flush_requests_;
+  std::function<bool()> write_gate_;
 };
 
 }  // namespace kp::registry

@@ -213,6 +213,7 @@ DWORD FileSystem::set_attributes(std::u16string_view path, DWORD attributes) {
   if (loc.mount_point || loc.is_volume_root()) return ERROR_ACCESS_DENIED;
   if (!loc.node || (loc.trailing_separator && !loc.node->directory)) return ERROR_FILE_NOT_FOUND;
   if (rom_bound(loc.device_path(), false)) return ERROR_ACCESS_DENIED;
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
   loc.node->attributes = attributes & kSettableAttributes;
   loc.node->has_metadata = true;
   metadata_changed_();
@@ -237,6 +238,7 @@ DWORD FileSystem::create_directory(std::u16string_view path) {
   if (loc.is_volume_root() || loc.node) return ERROR_ALREADY_EXISTS;
   if (loc.mount_point) return ERROR_ACCESS_DENIED;
   const auto host = loc.host_path();
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
   if (::mkdir(host.c_str(), 0755) != 0) return error_from_errno(errno);
   auto node = std::make_unique<FileNode>();
   node->name = loc.name;
@@ -260,6 +262,7 @@ DWORD FileSystem::remove_directory(std::u16string_view path) {
   if (loc.node->attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   const auto host = loc.host_path();
   const auto device_path = loc.device_path();
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
   if (::rmdir(host.c_str()) != 0) return error_from_errno(errno);
   const bool had_metadata = loc.node->has_metadata;
   Volume::detach(*loc.node);
@@ -281,6 +284,7 @@ DWORD FileSystem::delete_file(std::u16string_view path) {
   if (rom_bound(device_path, false)) return ERROR_ACCESS_DENIED;
   if (module_busy(device_path, false) || open_busy(device_path, false)) return ERROR_SHARING_VIOLATION;
   const auto host = loc.host_path();
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
   if (::unlink(host.c_str()) != 0) return error_from_errno(errno);
   const DWORD attributes = attributes_of(*loc.node, false);
   const bool had_metadata = loc.node->has_metadata;
@@ -314,6 +318,7 @@ DWORD FileSystem::move(std::u16string_view from, std::u16string_view to) {
   if (module_busy(old_path, folder) || open_busy(old_path, folder)) return ERROR_SHARING_VIOLATION;
   const auto src_host = src.host_path();
   const auto dst_host = dst.volume->host_path(*dst.folder) / text::to_utf8(new_name);
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
   if (::renameat2(AT_FDCWD, src_host.c_str(), AT_FDCWD, dst_host.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EINVAL || errno == ENOSYS) {
       if (::rename(src_host.c_str(), dst_host.c_str()) != 0) return error_from_errno(errno);
@@ -391,6 +396,7 @@ DWORD FileSystem::copy(std::u16string_view from, std::u16string_view to, bool fa
   if (rom_bound(dst_path, false)) return ERROR_ACCESS_DENIED;
   if (module_busy(src_path, false) || module_busy(dst_path, false) || open_busy(dst_path, false))
     return ERROR_SHARING_VIOLATION;
+  if (!power_cut_.take_write()) return ERROR_NOT_READY;
 
   const int in = ::open(src.host_path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return error_from_errno(errno);
@@ -445,6 +451,7 @@ DWORD FileSystem::open(std::u16string_view path, OpenFile::Mode mode, Dispositio
     flags |= O_CREAT | O_EXCL;
   }
   const auto host = loc.host_path();
+  if ((!exists || truncate) && !power_cut_.take_write()) return ERROR_NOT_READY;
   const int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) return error_from_errno(errno);
 
@@ -481,7 +488,7 @@ void FileSystem::closing(OpenFile& file, bool alive) {
     if (file.mode().write) --it->second.writers;
     if (it->second.opens <= 0) open_.erase(it);
   }
-  if (!alive || !file.modified()) return;
+  if (!alive || !file.modified() || power_cut_.lost()) return;
   set_host_mtime(file.fd(), stamp_ns());
   Location loc;
   if (locate(file.device_path(), loc) || !loc.node || loc.node->directory) return;
@@ -495,6 +502,7 @@ void FileSystem::closing(OpenFile& file, bool alive) {
 // --- The host side ---
 
 DWORD FileSystem::make_directories(std::u16string_view path) {
+  if (power_cut_.lost()) return ERROR_NOT_READY;
   DWORD error = ERROR_SUCCESS;
   auto parsed = DevicePath::parse(path, error);
   if (!parsed) return error;
@@ -526,6 +534,7 @@ DWORD FileSystem::make_directories(std::u16string_view path) {
 
 DWORD FileSystem::place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes,
                         bool make_parents) {
+  if (power_cut_.lost()) return ERROR_NOT_READY;
   DWORD error = ERROR_SUCCESS;
   auto parsed = DevicePath::parse(path, error);
   if (!parsed) return error;
@@ -610,6 +619,7 @@ DWORD FileSystem::remove_node_tree(Volume& volume, FileNode& node) {
 }
 
 DWORD FileSystem::remove_tree(std::u16string_view path) {
+  if (power_cut_.lost()) return ERROR_NOT_READY;
   Location loc;
   if (DWORD e = locate(path, loc)) return e;
   if (loc.mount_point || loc.is_volume_root()) return ERROR_ACCESS_DENIED;

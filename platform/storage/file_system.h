@@ -16,6 +16,7 @@
 #include "storage/change_notifier.h"
 #include "storage/device_namespace.h"
 #include "storage/open_file.h"
+#include "storage/power_cut.h"
 
 namespace kp::kernel {
 class Kernel;
@@ -71,6 +72,9 @@ class FileSystem {
   // Compares the whole image with the index.
   void reconcile_all();
 
+  // The durable writes the device makes and the cut that can end them.
+  PowerCut& power_cut() { return power_cut_; }
+
   // An open file is closing (OpenFile calls this).
   void closing(OpenFile& file, bool alive);
 
@@ -107,6 +111,7 @@ class FileSystem {
   std::uint64_t temp_serial_ = 0;
   std::uint64_t stamp_serial_ = 0;
   std::set<std::u16string> rom_files_;  // folded device paths
+  PowerCut power_cut_;
 };
 
 }  // namespace kp::storage

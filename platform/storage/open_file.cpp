@@ -41,6 +41,10 @@ bool OpenFile::write_at(std::uint64_t pos, const void* data, std::size_t size) {
     errno = alive() ? EBADF : EIO;
     return false;
   }
+  if (!power_cut()) {
+    errno = EIO;
+    return false;
+  }
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(pos));
@@ -62,6 +66,10 @@ std::optional<std::uint64_t> OpenFile::append(const void* data, std::size_t size
     return std::nullopt;
   }
   if (size > 0) {
+    if (!power_cut()) {
+      errno = EIO;
+      return std::nullopt;
+    }
     if (!write_all(fd_, data, size)) return std::nullopt;
     modified_ = true;
   }
@@ -78,11 +86,13 @@ std::optional<std::uint64_t> OpenFile::size() const {
 }
 
 bool OpenFile::truncate(std::uint64_t size) {
-  if (!alive() || !mode_.write) return false;
+  if (!alive() || !mode_.write || !power_cut()) return false;
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
   modified_ = true;
   return true;
 }
+
+bool OpenFile::power_cut() { return !fs_ || fs_->power_cut().take_write(); }
 
 bool OpenFile::sync() { return alive() && ::fsync(fd_) == 0; }
 

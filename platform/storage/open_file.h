@@ -49,6 +49,9 @@ class OpenFile {
   void orphan() { fs_ = nullptr; }
 
  private:
+  // Counts a write against the storage's power cut; false once it is lost.
+  bool power_cut();
+
   FileSystem* fs_;
   int fd_;
   Volume* volume_;

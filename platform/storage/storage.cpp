@@ -75,6 +75,7 @@ void Storage::load_metadata() {
 }
 
 void Storage::save_metadata() {
+  if (files_.power_cut().lost()) return;
   MetadataFile::Entries entries;
   collect(names_.ram(), entries);
   if (names_.card_inserted()) {
@@ -134,6 +135,8 @@ void Storage::insert_card() {
 }
 
 void Storage::reset_object_store() {
+  // A hard reset after the power went cannot happen: the image stays as cut.
+  if (files_.power_cut().lost()) return;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(names_.ram().host_root(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code rm;

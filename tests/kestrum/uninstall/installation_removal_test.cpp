@@ -94,6 +94,19 @@ TEST_F(InstallationRemovalTest, WithoutAnAutorunListNothingIsRemoved) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// The power went after the list was deleted and before its filtered copy
+// took its name: the next removal puts the copy in its place and finishes.
+TEST_F(InstallationRemovalTest, ARemovalCutBeforeTheCopysRenameIsFinishedByTheNext) {
+  install_at(root);
+  const std::u16string copyPath = root + u"\\2577\\AUTOUSER.COP";
+  put(copyPath, kOtherLine);
+  remove(listPath);
+  EXPECT_EQ(remove_installation(root), RemovalResult::Removed);
+  EXPECT_EQ(get(listPath), std::string(kOtherLine));
+  EXPECT_FALSE(exists(copyPath));
+  for (const auto& path : removed_below(root)) EXPECT_FALSE(exists(path)) << kp::text::to_utf8(path);
+}
+
 // Another installation on the device is not this one's business.
 TEST_F(InstallationRemovalTest, OnlyTheGivenRootsFilesAreRemoved) {
   install_at(root);

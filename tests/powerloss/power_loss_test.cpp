@@ -1,0 +1,216 @@
+// Power loss at every write: each operation of the kiosk that changes what
+// it keeps is run once to count its durable writes, then again for every
+// write with the battery pulled just before it; the device boots again from
+// what the cut left. Every record must then be the old one or the new one,
+// whole; the log has no torn line; the kiosk comes up and holds (unless the
+// operation takes it off the device).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/config_record.h"
+#include "common/reset_block.h"
+#include "kiosk_under_attack.h"
+#include "resources/resource_ids.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Kiosk = ktest::KioskUnderAttack;
+
+struct Operation {
+  std::string name;
+  // Prepares the installed image before the device boots (may be empty).
+  std::function<void(Kiosk&)> before_boot;
+  // The operation, run to its end on the booted kiosk.
+  std::function<void(Kiosk&)> act;
+  // Files that must each be as before or as after the operation, whole
+  // (absent counts as a state when it is one of the two).
+  std::vector<std::u16string> records;
+  // The writes of the boot count too (the operation happens at start-up).
+  bool from_boot = false;
+  // After the operation the kiosk is meant to come up again.
+  bool kiosk_after = true;
+  // A cut operation is finished by giving it again after the reboot (as a
+  // user would whose uninstaller was cut short); the records must then be
+  // the new ones.
+  bool again_after_reboot = false;
+};
+
+void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
+
+const std::u16string kBlock = u"\\Storage Card\\2577\\AUTORUN.DLL";
+const std::u16string kStartUpList = u"\\Storage Card\\2577\\AUTOUSER.DAT";
+const std::u16string kUpdatedShell = u"\\Storage Card\\kvo\\update\\Kestrum.exe";
+
+std::string built(const std::string& name) {
+  std::ifstream in(ktest::built_module(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<Operation> operations() {
+  const std::u16string record = Kiosk::kRecord;
+  return {
+      {"configuration save", {}, [](Kiosk& k) {
+         EXPECT_TRUE(k.save_configuration(Kiosk::kInitialPassword) || k.device().power_lost()) << k.trouble;
+       }, {record}},
+      {"password change", {}, [](Kiosk& k) {
+         EXPECT_TRUE(k.change_password(Kiosk::kInitialPassword, u"2468135790") || k.device().power_lost()) << k.trouble;
+       }, {record}},
+      {"event log append", {}, [](Kiosk& k) {
+         k.tap(k.control(k.launcher(), IDC_SLOT_BUTTONS[0]));
+         k.advance(2s);
+       }, {record}},
+      {"reset-block stamp at a soft reset", {}, [](Kiosk& k) {
+         k.device().reset_soft();
+         k.advance(5s);
+       }, {record}},
+      {"the bar's autorun copy and the shell's restart",
+       [](Kiosk& k) { k.remove(Kiosk::kAutorunCopy); },
+       [](Kiosk& k) { k.advance(3s); }, {record, Kiosk::kAutorunCopy, Kiosk::kShell}, true},
+      {"the bar's swap of an updated shell", {}, [](Kiosk& k) {
+         k.put(kUpdatedShell, built("kestrum_hooked_shell.exe"));
+         k.put(u"\\Storage Card\\kvo\\update\\update.ini", "[Files]\r\n");
+         k.advance(4s);
+       }, {record, Kiosk::kShell}},
+      {"the uninstaller",
+       [](Kiosk& k) {
+         k.put(kStartUpList, "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\nRUN \"\\Storage Card\\tools\\scanner.exe\"\r\n");
+       },
+       [](Kiosk& k) { k.run_uninstaller(); }, {record, kStartUpList, kBlock, u"\\windows\\startup\\Kestrum.lnk"},
+       false, false, true},
+  };
+}
+
+// What a record path holds: its bytes, or nothing.
+using Snapshot = std::map<std::u16string, std::optional<std::string>>;
+
+Snapshot snapshot(Kiosk& k, const Operation& op) {
+  Snapshot s;
+  for (const auto& path : op.records) s[path] = k.get(path);
+  return s;
+}
+
+struct Figures {
+  int operations = 0;
+  int cuts = 0;
+  int failures = 0;
+  std::vector<std::string> lines;
+  ~Figures() {
+    if (operations == 0) return;
+    std::printf("\npower loss: %d operations, %d cut points tried, %d failures\n", operations, cuts, failures);
+    for (const auto& l : lines) std::printf("  %s\n", l.c_str());
+  }
+};
+Figures figures;
+
+// Two states of a file alike. Records compare with their password hashes set
+// aside: each installation salts its hash afresh, so the new record of one
+// run differs from another's there even when nothing else does.
+bool same(const std::u16string& path, const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (a == b) return true;
+  if (!a || !b || path != Kiosk::kRecord || a->size() != ConfigRecord::kSize || b->size() != ConfigRecord::kSize)
+    return false;
+  const auto decode = [](const std::string& bytes) {
+    ConfigRecord::Bytes raw{};
+    std::copy(bytes.begin(), bytes.end(), raw.begin());
+    return ConfigRecord::Decode(raw);
+  };
+  ConfigRecord ra = decode(*a), rb = decode(*b);
+  // Only a whole hash may be set aside.
+  const auto hashed = [](const ConfigRecord& r) { return std::u16string_view(r.password.data()).starts_with(u"$argon2id$"); };
+  if (!hashed(ra) || !hashed(rb)) return false;
+  rb.password = ra.password;
+  return ra.Encode() == rb.Encode();
+}
+
+class PowerLossTest : public Kiosk, public ::testing::WithParamInterface<Operation> {
+ protected:
+  void SetUp() override { KestrumDeviceFixture::SetUp(); }
+
+  // Installs and boots the kiosk up to the operation; the count of the
+  // device's writes where the operation begins.
+  std::uint64_t prepare(const Operation& op, Snapshot& before) {
+    wipe_image();
+    install_kiosk();
+    if (op.before_boot) op.before_boot(*this);
+    if (op.from_boot) {
+      before = snapshot(*this, op);
+      const auto at = device().durable_writes();
+      device().boot();
+      return at;
+    }
+    boot_kiosk();
+    before = snapshot(*this, op);
+    return device().durable_writes();
+  }
+
+  // What is wrong after the cut and a new boot.
+  std::vector<std::string> faults_after_reboot(const Operation& op, const Snapshot& before, const Snapshot& after) {
+    replace_device();
+    device().boot();
+    advance(5s);
+    std::vector<std::string> faults;
+    if (op.again_after_reboot) op.act(*this);
+    for (const auto& path : op.records) {
+      const auto now = get(path);
+      if (!same(path, now, after.at(path)) && (op.again_after_reboot || !same(path, now, before.at(path))))
+        faults.push_back(kp::text::to_utf8(path) + (op.again_after_reboot ? " is not the new one" : " is neither the old nor the new one") +
+                         (now ? " (" + std::to_string(now->size()) + " bytes)" : " (gone)"));
+    }
+    for (const auto& f : log_faults()) faults.push_back(f);
+    if (const auto block = get(kBlock); block && block->size() != ResetBlock::kSize)
+      faults.push_back("the reset block has " + std::to_string(block->size()) + " bytes");
+    if (const auto rec = get(Kiosk::kRecord); rec && rec->size() != ConfigRecord::kSize)
+      faults.push_back("the record has " + std::to_string(rec->size()) + " bytes");
+    if (op.kiosk_after)
+      for (const auto& b : breaches()) faults.push_back("the kiosk after the reboot: " + b);
+    return faults;
+  }
+};
+
+TEST_P(PowerLossTest, EveryCutLeavesTheOldOrTheNewState) {
+  const Operation& op = GetParam();
+  Snapshot before, after;
+  const auto start = prepare(op, before);
+  op.act(*this);
+  const auto writes = device().durable_writes() - start;
+  after = snapshot(*this, op);
+  ASSERT_GT(writes, 0u) << "the operation writes nothing";
+
+  int failures = 0;
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    Snapshot cutBefore;
+    prepare(op, cutBefore);
+    device().lose_power_after(n - 1);
+    op.act(*this);
+    const auto faults = faults_after_reboot(op, cutBefore, after);
+    if (!faults.empty()) ++failures;
+    for (const auto& f : faults) ADD_FAILURE() << op.name << ", power lost at write " << n << " of " << writes << ": " << f;
+  }
+  ++figures.operations;
+  figures.cuts += static_cast<int>(writes);
+  figures.failures += failures;
+  figures.lines.push_back(op.name + ": " + std::to_string(writes) + " writes, " + std::to_string(failures) +
+                          " cut points failed");
+}
+
+std::string row_name(const ::testing::TestParamInfo<Operation>& info) {
+  std::string s;
+  for (char c : info.param.name) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PowerLossTest, ::testing::ValuesIn(operations()), row_name);
+
+}  // namespace
