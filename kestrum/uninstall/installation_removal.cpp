@@ -24,6 +24,15 @@ bool Exists(const std::u16string& path) {
   return true;
 }
 
+// Missing, or empty as the shell makes the list when it finds none.
+bool MissingOrEmpty(const std::u16string& path) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  FindClose(search);
+  return found.nFileSizeLow == 0 && found.nFileSizeHigh == 0;
+}
+
 // A missing, busy or read-only file is no reason to stop.
 void RemoveFile(const std::u16string& path) {
   try {
@@ -97,8 +106,13 @@ RemovalResult RemoveInstallation(const std::u16string& installRoot) {
   const std::u16string copy = installRoot + std::u16string(kAutorunListCopyPath);
   // A removal cut short between the list's deletion and the copy's rename
   // left the whole filtered list in the copy (the list goes only once the
-  // copy is complete): the copy becomes the list again and the removal goes on.
-  if (!Exists(list) && Exists(copy)) RenameFile(copy, list);
+  // copy is complete): the copy becomes the list again and the removal goes
+  // on. The shell, started in between, may have made an empty list in its
+  // place; a copy cut short itself would have left the old list whole.
+  if (MissingOrEmpty(list) && Exists(copy)) {
+    RemoveFile(list);
+    RenameFile(copy, list);
+  }
   if (!Exists(list)) return RemovalResult::NoAutorunList;
   // The list is only ever replaced by a whole filtered copy.
   if (!WriteFilteredCopy(list, copy)) return RemovalResult::AutorunListKept;

@@ -39,13 +39,15 @@ void KioskUnderAttack::install_kiosk() {
   for (std::size_t k = 0; k < slot_paths().size(); ++k) SetText(record.slots[k].path, slot_paths()[k]);
   put_bytes(kRecord, record.Encode());
   ResetBlock block;
-  block.lastTime = {2026, 12, 1, 21, 8, 0, 0, 0};
+  block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
   block.bootCount = 7;
   put_bytes(std::u16string(kRoot) + u"\\2577\\AUTORUN.DLL", block.Encode());
   // Installed as the shell leaves itself: started at every boot.
   const std::u16string shell = kShell;
   put(u"\\Windows\\StartUp\\Kestrum.lnk",
       std::to_string(shell.size() + 2) + "#\"" + kp::text::to_utf8(shell) + "\"");
+  // The card's start-up list names the shell, as its first start left it.
+  list_for_start_up(kShell);
   // A device reset a few times since its last hard reset.
   ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 6); }), ERROR_SUCCESS);
 }
