@@ -9,6 +9,7 @@ const CommandTable& CommandTable::standard() {
     CommandTable t;
     add_device_commands(t);
     add_state_commands(t);
+    add_snapshot_commands(t);
     add_file_commands(t);
     add_process_commands(t);
     add_time_commands(t);

@@ -39,6 +39,7 @@ void add_power_commands(CommandTable& t);    // battery, ac, card, power, suspen
 void add_status_commands(CommandTable& t);   // sounds, notifications, log
 void add_net_commands(CommandTable& t);      // net
 void add_state_commands(CommandTable& t);    // status, devices
+void add_snapshot_commands(CommandTable& t);  // snapshot
 
 // The client's side of `advance`, slice by slice (advance_client.cpp).
 int run_advance(const Arguments& a);

@@ -221,6 +221,32 @@ TEST_F(Kdevice, RegistrySurvivesStopAndStart) {
   EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
 }
 
+// A stopped device's whole image kept under a name and put back: what was
+// changed after the snapshot is gone again.
+TEST_F(Kdevice, SnapshotsKeepAndRestoreAStoppedImage) {
+  const std::vector<std::string> slots = {"reg", "get", "HKLM\\Software\\Kestrum", "Slots", "--image", image()};
+  auto set_slots = [&](const std::string& n) {
+    ASSERT_EQ(kdevice({"reg", "set", "HKLM\\Software\\Kestrum", "Slots", "dword", n, "--image", image()}).status, 0);
+  };
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  set_slots("1");
+  expect_one_line_error(kdevice({"snapshot", "save", "one", "--image", image()}), 1, "stop it first");
+  ASSERT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  ASSERT_EQ(kdevice({"snapshot", "save", "one", "--image", image()}).status, 0);
+
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  set_slots("2");
+  ASSERT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice({"snapshot", "list", "--image", image()}).out, "one\n");
+  expect_one_line_error(kdevice({"snapshot", "load", "two", "--image", image()}), 1, "no snapshot two");
+  expect_one_line_error(kdevice({"snapshot", "save", "../out", "--image", image()}), 2, "not a snapshot name");
+  ASSERT_EQ(kdevice({"snapshot", "load", "one", "--image", image()}).status, 0);
+
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  EXPECT_EQ(kdevice(slots).out, "1\n");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
 // A device in the foreground, as `scripts/run` starts it: it prints the
 // socket's path and stops in order when told to terminate.
 TEST_F(Kdevice, ForegroundDeviceStopsInOrderOnSigterm) {
