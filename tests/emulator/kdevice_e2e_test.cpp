@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 
 #include "ps_json.h"
 #include "support/folder_store.h"
@@ -244,6 +245,26 @@ TEST_F(Kdevice, SnapshotsKeepAndRestoreAStoppedImage) {
 
   ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
   EXPECT_EQ(kdevice(slots).out, "1\n");
+  EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
+}
+
+// A recording is an animated PNG of ten frames a device second, and on a
+// simulated device it moves the clock on by its length.
+TEST_F(Kdevice, ScreenrecordWritesAnAnimatedPngOfTenFramesASecond) {
+  ASSERT_EQ(kdevice({"start", "--headless", "--sim", "--detach", "--image", image()}).status, 0);
+  const std::string file = (dir_.path() / "rec.png").string();
+  Outcome recorded = kdevice({"screenrecord", file, "--seconds", "1", "--image", image()});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_EQ(recorded.out, "10 frames\n");
+  std::ifstream in(file, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 45u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // acTL right after IHDR: ten frames, repeated for ever.
+  EXPECT_EQ(png.substr(37, 4), "acTL");
+  EXPECT_EQ(png.substr(41, 8), std::string("\0\0\0\x0a\0\0\0\0", 8));
+  EXPECT_NE(kdevice({"time", "--image", image()}).out.find("T00:00:01"), std::string::npos);
+  expect_one_line_error(kdevice({"screenrecord", file, "--seconds", "0", "--image", image()}), 2, "from 1 to 120");
   EXPECT_EQ(kdevice({"stop", "--image", image()}).status, 0);
 }
 
