@@ -9,6 +9,7 @@
 #include "ce/kernel.h"
 #include "ce/storage.h"
 #include "common/record_file.h"
+#include "common/text_lines.h"
 #include "resources/resource_ids.h"
 #include "shell/bar_state_message.h"
 #include "shell/launcher_dlg.h"
@@ -19,13 +20,6 @@ constexpr const WCHAR* kWindowsFolder = u"\\Windows\\";
 constexpr const WCHAR* kAppletLibrary = u"cplmain.cpl";
 constexpr int kAppletLibraryNumber = 1;
 constexpr int kAppletIconSize = 32;
-
-std::u16string Trimmed(std::u16string_view text) {
-  const auto first = text.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos) return {};
-  const auto last = text.find_last_not_of(u' ');
-  return std::u16string(text.substr(first, last - first + 1));
-}
 
 // The item's text ends in "(applet,library)"; what lies after its first
 // "(" up to the comma is the applet's number. No text, no number: 0.
@@ -87,7 +81,7 @@ BOOL CSettingsDlg::LoadApplets(const WCHAR* library, int libraryNumber) {
   for (LONG i = 0; i < count; ++i) {
     NEWCPLINFOW info{};
     m_cplProc(m_hWnd, CPL_NEWINQUIRE, i, reinterpret_cast<LPARAM>(&info));
-    const std::u16string name = Trimmed(info.szName);
+    const std::u16string name(Trimmed(info.szName));
     if (name.empty()) continue;
     const int image = ImageList_ReplaceIcon(images, -1, info.hIcon);
     WCHAR numbers[32] = {};

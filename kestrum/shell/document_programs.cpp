@@ -4,17 +4,11 @@
 
 #include "ce/registry.h"
 #include "common/registry_key.h"
+#include "common/text_lines.h"
 
 namespace {
 
 constexpr DWORD kMaxKeyName = 512;
-
-std::u16string Trimmed(std::u16string_view text) {
-  const auto first = text.find_first_not_of(u" \t");
-  if (first == std::u16string_view::npos) return {};
-  const auto last = text.find_last_not_of(u" \t");
-  return std::u16string(text.substr(first, last - first + 1));
-}
 
 bool EndsWith(std::u16string_view text, std::u16string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -37,7 +31,7 @@ std::u16string OpenProgramOf(const std::u16string& typeKey) {
   CRegistryKey open(HKEY_CLASSES_ROOT, commandKey.c_str(), TRUE);
   const std::u16string command = open.ReadString(u"default", nullptr);
   open.Close();
-  return Trimmed(ExeFromCommand(command));
+  return std::u16string(Trimmed(ExeFromCommand(command)));
 }
 
 }  // namespace
