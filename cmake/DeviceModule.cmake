@@ -8,5 +8,9 @@ function(add_device_module target file_name)
     SUFFIX ""
     OUTPUT_NAME ${file_name}
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # clang links a sanitizer's runtime into the executable only, so a module's
+  # references to it stay open until the module is loaded.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
