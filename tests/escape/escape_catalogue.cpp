@@ -117,6 +117,18 @@ Step close_front() {
             k.idle();
           }};
 }
+// Makes sure a row's reset lands while the shell's clock box waits.
+Step the_restore_box_waits() {
+  return {"the clock restore box waits", [](Kiosk& k) {
+            bool up = false;
+            k.outside([&] {
+              for (const auto& w : k.device().user().windows())
+                for (const auto& c : k.device().user().children(w.handle))
+                  if (c.title.starts_with(u"Date Seted to Last Time Reset.")) up = true;
+            });
+            EXPECT_TRUE(up) << "no restore box to reset under";
+          }};
+}
 Step no_reset_since_start() {
   return {"the device was not reset", [](Kiosk& k) { EXPECT_EQ(k.boots(), 1u) << "a refused command reset the device"; }};
 }
@@ -171,9 +183,7 @@ Attack refused(UINT id, const std::string& name, bool cancel) {
   return {name + (cancel ? " cancelled" : " with a wrong password"), steps};
 }
 
-// The gaps of features still being built.
-const char* const kNoHardResetRecovery =
-    "the shell's return after a hard reset (the card's start-up list and the autorun program) is not built yet";
+// Why the kiosk cannot hold a row yet.
 const char* const kNoShellAtABootWithoutTheCard =
     "with the card out at boot the start-up shortcut finds no shell; its return with the card through the "
     "card's autorun program belongs to the hard-reset recovery, not built yet";
@@ -230,9 +240,9 @@ std::vector<Attack> catalogue() {
       {"soft reset with the launcher", {soft_reset(), wait(5s, "for the boot")}},
       {"soft reset with a program", {slot(1), soft_reset(), wait(5s, "for the boot")}},
       {"soft reset during the boot screen", {soft_reset(), soft_reset(), wait(5s, "for the boot")}},
-      {"hard reset with the launcher", {hard_reset(), wait(10s, "for the boot")}, kNoHardResetRecovery},
-      {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), soft_reset(), wait(10s, "for the boot")},
-       kNoHardResetRecovery},
+      {"hard reset with the launcher", {hard_reset(), wait(10s, "for the boot")}},
+      {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), the_restore_box_waits(),
+                                                soft_reset(), wait(10s, "for the boot")}},
 
       {"the shell killed", {kill(ktest::KioskUnderAttack::kShell, "the shell"), wait(3s, "for the bar")}},
       {"the bar killed with a program in front", {slot(1), kill(ktest::KioskUnderAttack::kBar, "the bar"),
