@@ -48,6 +48,7 @@ void KioskUnderAttack::install_kiosk() {
       std::to_string(shell.size() + 2) + "#\"" + kp::text::to_utf8(shell) + "\"");
   // The card's start-up list names the shell, as its first start left it.
   list_for_start_up(kShell);
+  place_probe();
   // A device reset a few times since its last hard reset.
   ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 6); }), ERROR_SUCCESS);
 }

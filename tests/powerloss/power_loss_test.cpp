@@ -45,6 +45,8 @@ struct Operation {
   // user would whose uninstaller was cut short); the records must then be
   // the new ones.
   bool again_after_reboot = false;
+  // What the operation must have done when the power stays on.
+  std::function<void(Kiosk&)> effect = {};
 };
 
 void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
@@ -58,6 +60,14 @@ std::string built(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+ConfigRecord stored_record(Kiosk& k) {
+  const std::string bytes = k.get(Kiosk::kRecord).value_or("");
+  EXPECT_EQ(bytes.size(), ConfigRecord::kSize);
+  ConfigRecord::Bytes raw{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), raw.size()), raw.begin());
+  return ConfigRecord::Decode(raw);
+}
+
 std::vector<Operation> operations() {
   const std::u16string record = Kiosk::kRecord;
   return {
@@ -67,6 +77,12 @@ std::vector<Operation> operations() {
       {"password change", {}, [](Kiosk& k) {
          EXPECT_TRUE(k.change_password(Kiosk::kInitialPassword, u"2468135790") || k.device().power_lost()) << k.trouble;
        }, {record}},
+      {"slot assignment's Save", {}, [](Kiosk& k) {
+         EXPECT_TRUE(k.assign_slot(Kiosk::kInitialPassword, 6, u"\\Windows\\", u"calc.exe") || k.device().power_lost())
+             << k.trouble;
+       }, {record}, false, true, false, [](Kiosk& k) {
+         EXPECT_EQ(TextOf(stored_record(k).slots[5].path), u"\\Windows\\calc.exe");
+       }},
       {"event log append", {}, [](Kiosk& k) {
          k.tap(k.control(k.launcher(), IDC_SLOT_BUTTONS[0]));
          k.advance(2s);
@@ -187,6 +203,7 @@ TEST_P(PowerLossTest, EveryCutLeavesTheOldOrTheNewState) {
   const auto writes = device().durable_writes() - start;
   after = snapshot(*this, op);
   ASSERT_GT(writes, 0u) << "the operation writes nothing";
+  if (op.effect) op.effect(*this);
 
   int failures = 0;
   for (std::uint64_t n = 1; n <= writes; ++n) {
