@@ -155,6 +155,13 @@ std::vector<Operation> operations() {
          k.device().reset_soft();
          k.advance(5s);
        }, {record}},
+      {"reset-block stamp of the report tick",
+       [](Kiosk& k) {
+         ConfigRecord reporting = stored_record(k);
+         reporting.wirelessReporting = 1;
+         k.put_bytes(Kiosk::kRecord, reporting.Encode());
+       },
+       [](Kiosk& k) { k.advance(6s); }, {record}},
       {"the bar's autorun copy and the shell's restart",
        [](Kiosk& k) { k.remove(Kiosk::kAutorunCopy); },
        [](Kiosk& k) { k.advance(3s); }, {record, Kiosk::kAutorunCopy, Kiosk::kShell}, true},
