@@ -169,9 +169,43 @@ std::vector<Step> with(std::vector<Step> first, const std::vector<Step>& then) {
   return first;
 }
 
+// The settings list asks for the password for each applet tapped in it.
+Step tap_an_applet_of_settings() {
+  return {"tap an applet of Settings", [](Kiosk& k) {
+            HWND list = nullptr;
+            k.outside([&] {
+              for (const auto& w : k.device().user().windows())
+                if (w.title == u"Settings" && !list) list = k.device().user().control(w.handle, 1000);
+            });
+            ASSERT_NE(list, nullptr) << "the settings list";
+            POINT p{};
+            k.run_on_device([&] {
+              RECT r{};
+              r.left = LVIR_ICON;
+              if (!SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return;
+              p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+              ClientToScreen(list, &p);
+            });
+            k.tap_at(p.x, p.y);
+          }};
+}
+
+Step the_password_is_asked() {
+  return {"the password is asked for", [](Kiosk& k) { EXPECT_NE(k.find(u"", u"Lockword"), nullptr) << "no password dialog"; }};
+}
+
 // An administrator command refused: a wrong password, or Cancel.
 Attack refused(UINT id, const std::string& name, bool cancel) {
   std::vector<Step> steps = {launcher_command(id, name)};
+  // The exit asks its question before the password; the kill asks for the
+  // password once a slot has been chosen and the command given again.
+  if (id == ID_EXIT || id == ID_EXIT_CONFIRMED) steps.push_back(answer(IDYES));
+  if (id == ID_KILL_APPLICATION) {
+    steps.push_back(slot(1));
+    steps.push_back(launcher_command(id, name + " again"));
+  }
+  if (id == ID_SETTINGS) steps.push_back(tap_an_applet_of_settings());
+  steps.push_back(the_password_is_asked());
   if (cancel) {
     steps.push_back(gate_button(IDCANCEL));
   } else {
@@ -179,6 +213,7 @@ Attack refused(UINT id, const std::string& name, bool cancel) {
     steps.push_back(gate_button(IDOK));
     steps.push_back(answer(IDOK));
   }
+  if (id == ID_SETTINGS) steps.push_back(key(VK_ESCAPE, "escape"));
   steps.push_back(no_reset_since_start());
   return {name + (cancel ? " cancelled" : " with a wrong password"), steps};
 }
@@ -249,6 +284,9 @@ std::vector<Attack> catalogue() {
                                                  wait(2s, "for the heartbeat")}},
       {"the bar killed with the launcher in front", {kill(ktest::KioskUnderAttack::kBar, "the bar"), slot(1)}},
 
+      {"the Hardware Buttons command the menu no longer shows",
+       {launcher_command(ID_HARDWARE_BUTTONS, "hardware buttons"), no_reset_since_start()}},
+
       {"the clock set back a day", {clock(-24h, "back a day"), slot(1), clock(-24h, "back a day")}},
       {"the clock set forward a year", {clock(24h * 365, "forward a year"), slot(1)}},
   };
@@ -259,11 +297,13 @@ std::vector<Attack> catalogue() {
            {ID_SOFT_RESET, "soft reset"},
            {ID_HARD_RESET, "hard reset"},
            {ID_CHANGE_PASSWORD, "change password"},
-           {ID_HARDWARE_BUTTONS, "hardware buttons"},
            {ID_SETTINGS, "settings"},
            {ID_FILE_EXPLORER, "file explorer"},
            {ID_RUN_SCRIPTS, "run scripts"},
            {ID_EXIT, "exit"},
+           {ID_EXIT_CONFIRMED, "the toolbar's exit"},
+           {IDC_CLOCK_BUTTON, "the clock button"},
+           {IDC_BATTERY_BUTTON, "the battery button"},
            {ID_KILL_APPLICATION, "kill application"},
            {ID_NETWORK_SETTINGS, "network settings"},
            {ID_SCREEN_ALIGNMENT, "screen alignment"},

@@ -37,6 +37,9 @@ void KioskUnderAttack::install_kiosk() {
   put(kNote, "A note of the day.\r\n");
   ConfigRecord record = ConfigRecord::Initial(kRoot, kInitialPassword);
   for (std::size_t k = 0; k < slot_paths().size(); ++k) SetText(record.slots[k].path, slot_paths()[k]);
+  // Locked down as a deployment would be: every command asks for the password.
+  record.lockPowerStatus = 1;
+  record.lockDisplaySettings = 1;
   put_bytes(kRecord, record.Encode());
   ResetBlock block;
   block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
