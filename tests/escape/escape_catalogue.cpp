@@ -129,6 +129,25 @@ Step the_restore_box_waits() {
             EXPECT_TRUE(up) << "no restore box to reset under";
           }};
 }
+// The first start's question, which comes while the card's start-up list
+// does not name the shell.
+Step the_list_forgets_the_shell() {
+  return {"the card's start-up list without the shell",
+          [](Kiosk& k) { k.put(u"\\Storage Card\\2577\\AUTOUSER.DAT", ""); }};
+}
+Step the_question_waits() {
+  return {"the first-start question waits",
+          [](Kiosk& k) { EXPECT_NE(k.find(u"", u"Install Kestrum"), nullptr) << "no first-start question"; }};
+}
+Step answer_the_question(int button) {
+  return {button == IDYES ? "Yes to the question" : "No to the question",
+          [button](Kiosk& k) { k.tap(k.control(k.find(u"", u"Install Kestrum"), button)); }};
+}
+Step the_list_names_the_shell() {
+  return {"the list names the shell again", [](Kiosk& k) {
+            EXPECT_NE(k.get(u"\\Storage Card\\2577\\AUTOUSER.DAT").value_or("").find("Kestrum.exe"), std::string::npos);
+          }};
+}
 Step no_reset_since_start() {
   return {"the device was not reset", [](Kiosk& k) { EXPECT_EQ(k.boots(), 1u) << "a refused command reset the device"; }};
 }
@@ -275,6 +294,12 @@ std::vector<Attack> catalogue() {
       {"soft reset with the launcher", {soft_reset(), wait(5s, "for the boot")}},
       {"soft reset with a program", {slot(1), soft_reset(), wait(5s, "for the boot")}},
       {"soft reset during the boot screen", {soft_reset(), soft_reset(), wait(5s, "for the boot")}},
+      {"soft reset during the first-start question",
+       {the_list_forgets_the_shell(), soft_reset(), wait(3s, "for the boot"), the_question_waits(),
+        tap_at(12, 12), key(0xC1, "app1"), soft_reset(), wait(3s, "for the boot"), the_question_waits(),
+        answer_the_question(IDYES), wait(2s, "for the shell"), the_list_names_the_shell()}},
+      {"the first-start question answered No", {the_list_forgets_the_shell(), soft_reset(), wait(3s, "for the boot"),
+                                                the_question_waits(), answer_the_question(IDNO), slot(1)}},
       {"hard reset with the launcher", {hard_reset(), wait(10s, "for the boot")}},
       {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), the_restore_box_waits(),
                                                 soft_reset(), wait(10s, "for the boot")}},
