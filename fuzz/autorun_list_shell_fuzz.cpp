@@ -6,6 +6,8 @@
 #include "base/codepage.h"
 #include "device_text.h"
 #include "fuzz_check.h"
+#include "pocketpc/text_file.h"
+#include "power/startup_list.h"
 #include "supervision/self_installation.h"
 #include "supervision/text_pieces.h"
 
@@ -42,5 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     appended += c;
   }
   FUZZ_CHECK(ListedIn(appended) != ListedShell::None);
+  // And the device, working through the list after a hard reset, starts the
+  // shell last. A list in UTF-16 (its byte-order mark first) is read as such
+  // by the device; the system's lists are single-byte text.
+  if (!raw.starts_with("\xFF\xFE")) {
+    const auto started = kp::power::parse_startup_list(kp::pocketpc::decode_text_file(appended));
+    FUZZ_CHECK(!started.empty() && started.back().target == u"\\Storage Card\\kvo\\Kestrum.exe");
+  }
   return 0;
 }
