@@ -1,5 +1,6 @@
 // Text: DrawText, ExtTextOut and TextOut, extents and metrics.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -34,6 +35,22 @@ bool text_of(LPCWSTR text, int count, std::u16string_view* out) {
   if (count < 0 || (count > 0 && !text)) return false;
   *out = std::u16string_view(text ? text : u"", static_cast<std::size_t>(count));
   return true;
+}
+
+RECT meet(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Tells the text watch where a text drawn into a window landed (`extent`,
+// logical) and what room it had: the window, the call's own rectangle when
+// it clips (logical, may be null) and the program's clip.
+void report_text(DeviceContext& dc, std::u16string_view text, const RECT& extent, const RECT* clip_rect) {
+  const TextWatch& watch = room().text_watch();
+  if (!watch || !dc.window() || extent.right <= extent.left || extent.bottom <= extent.top) return;
+  RECT space = dc.window_area();
+  if (clip_rect) space = meet(space, dc.to_target(*clip_rect));
+  if (dc.user_clip()) space = meet(space, dc.to_target(dc.user_clip()->box()));
+  watch(DrawnText{dc.window(), std::u16string(text), dc.to_target(extent), space});
 }
 
 }  // namespace
@@ -82,6 +99,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     cairo_rectangle(cr, rect->left, rect->top, box_width, std::max<LONG>(0, rect->bottom - rect->top));
     cairo_clip(cr);
   }
+  constexpr LONG kFar = std::numeric_limits<LONG>::max();
+  RECT extent{kFar, kFar, -kFar, -kFar};
   for (int i = 0; i < lines; ++i) {
     const int w = layout.line_width(i);
     LONG x = rect->left;
@@ -94,8 +113,11 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (dc->bk_mode == OPAQUE) fill_logical(cr, dc->bk_color, x, y, w, line_height);
     set_source(cr, dc->text_color);
     layout.draw_line(cr, i, x, y);
+    if (w > 0) extent = RECT{std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + w),
+                             std::max(extent.bottom, y + line_height)};
   }
   cairo_restore(cr);
+  report_text(*dc, s, extent, (format & DT_NOCLIP) ? nullptr : rect);
   return static_cast<int>(top - rect->top) + total;
 }
 
@@ -167,6 +189,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       const TextLayout all(fonts, face, s, o);
       all.draw_line(cr, 0, left, top);
     }
+    report_text(*dc, s, RECT{left, top, left + width, top + m.height}, (options & ETO_CLIPPED) ? rect : nullptr);
     if (update_cp) {
       if (horizontal == TA_LEFT) dc->position.x += width;
       if (horizontal == TA_RIGHT) dc->position.x -= width;
