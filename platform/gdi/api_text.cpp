@@ -72,6 +72,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   o.single_line = single;
   if ((format & DT_WORDBREAK) && !single) {
     o.wrap_width = std::max(1, box_width);
+    // Wrapped text with an ellipsis keeps to the lines its box holds.
+    const int line = dc->font.object->face().metrics().height;
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT) && line > 0)
+      o.max_lines = std::max<int>(1, (rect->bottom - rect->top) / line);
   } else if (format & DT_END_ELLIPSIS) {
     o.ellipsis_width = box_width;
   }
