@@ -361,8 +361,11 @@ void CBarDlg::RunSupervisionTick() {
   HWND foreground = ::GetForegroundWindow();
   if (foreground && foreground != m_ownWnd) {
     m_foregroundWnd = foreground;
-    m_foregroundTitle = WindowTitle(foreground);
-    SetDlgItemText(IDC_BAR_TITLE, m_foregroundTitle.c_str());
+    std::u16string title = WindowTitle(foreground);
+    // Only this tick writes the field: a title it already shows is not set
+    // again twice a second.
+    if (title != m_foregroundTitle) SetDlgItemText(IDC_BAR_TITLE, title.c_str());
+    m_foregroundTitle = std::move(title);
   } else {
     m_foregroundTitle.clear();
   }
