@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gdi/glyph_runs.h"
+
 namespace kp::gdi {
 
 namespace {
@@ -33,11 +35,13 @@ Fonts::Fonts() {
   pango_font_metrics_unref(m);
   pango_font_description_free(probe);
   if (cell > 0) cell_per_em_ = cell / kProbePixels;
+  glyph_runs_ = std::make_unique<GlyphRuns>(context_);
 }
 
 Fonts::~Fonts() {
   layout_index_.clear();
   layouts_.clear();
+  glyph_runs_.reset();
   cache_.clear();
   g_object_unref(context_);
   g_object_unref(map_);

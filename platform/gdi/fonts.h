@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ce/gdi.h"
+#include "gdi/glyph_line.h"
 
 namespace kp::gdi {
 
@@ -52,15 +53,21 @@ class FontFace {
   bool strike_out_;
 };
 
-// A text laid out in one face with one set of options, as pango shaped it.
+class GlyphRuns;
+
+// A text laid out in one face with one set of options: as pango shaped it, or
+// as lines put together from kept glyphs (then `layout` is null).
 struct ShapedText {
   ShapedText() = default;
   ShapedText(const ShapedText&) = delete;
   ShapedText& operator=(const ShapedText&) = delete;
   ~ShapedText() {
     if (layout) g_object_unref(layout);
+    if (font) g_object_unref(font);
   }
   PangoLayout* layout = nullptr;
+  std::vector<GlyphLine> lines;
+  PangoFont* font = nullptr;  // of the lines' glyphs
   std::string utf8;
   std::vector<int> unit_to_byte;  // UTF-16 unit index -> byte offset, for unprefixed text
 };
@@ -81,6 +88,7 @@ class Fonts {
   Fonts& operator=(const Fonts&) = delete;
 
   PangoContext* context() const { return context_; }
+  GlyphRuns& glyph_runs() { return *glyph_runs_; }
   std::shared_ptr<const FontFace> face(const LOGFONTW& logfont);
 
   static constexpr const char* kFamily = "DejaVu Sans";
@@ -107,6 +115,7 @@ class Fonts {
   // Most recently used first.
   std::list<std::pair<LayoutKey, std::shared_ptr<const ShapedText>>> layouts_;
   std::map<LayoutKey, decltype(layouts_)::iterator> layout_index_;
+  std::unique_ptr<GlyphRuns> glyph_runs_;
 };
 
 }  // namespace kp::gdi

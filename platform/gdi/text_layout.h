@@ -38,12 +38,15 @@ class TextLayout {
   int height() const { return line_count() * metrics().height; }
   // Draws a line with the top of its cell at `top`.
   void draw_line(cairo_t* cr, int index, double x, double top) const;
+  // Whether the text was put together from kept glyphs rather than shaped whole.
+  bool assembled() const { return layout_ == nullptr; }
   // X positions (pixels) of each UTF-16 unit's trailing edge on a single line.
   std::vector<int> trailing_edges(std::u16string_view text) const;
 
  private:
   static std::shared_ptr<const ShapedText> shape(PangoContext* context, const FontFace& face,
                                                  std::u16string_view text, const Options& o);
+  std::vector<int> assembled_edges(std::size_t units) const;
 
   const FontFace& face_;
   bool wraps_ = false;
