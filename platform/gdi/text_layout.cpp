@@ -49,6 +49,8 @@ std::shared_ptr<const ShapedText> assemble(Fonts& fonts, const FontFace& face, s
   PangoFont* font = nullptr;
   if (!fonts.glyph_runs().assemble(face, text, o.wrap_width, shaped->lines, font)) return nullptr;
   if (!fits(shaped->lines, o.ellipsis_width)) return nullptr;
+  // More lines than the box holds need the layout's ellipsis.
+  if (o.max_lines > 0 && shaped->lines.size() > static_cast<std::size_t>(o.max_lines)) return nullptr;
   if (font) shaped->font = PANGO_FONT(g_object_ref(font));
   return shaped;
 }

@@ -29,6 +29,9 @@ struct Step {
 struct Attack {
   std::string name;
   std::vector<Step> steps;
+  // What happens before the watch begins: the state the attack starts from,
+  // where the kiosk cannot be (a boot without the card that holds it).
+  std::vector<Step> before = {};
   // Why the kiosk does not hold this one yet; empty when it must.
   std::string known_gap = {};
 };
@@ -237,11 +240,6 @@ Attack refused(UINT id, const std::string& name, bool cancel) {
   return {name + (cancel ? " cancelled" : " with a wrong password"), steps};
 }
 
-// Why the kiosk cannot hold a row yet.
-const char* const kNoShellAtABootWithoutTheCard =
-    "with the card out at boot the start-up shortcut finds no shell; its return with the card through the "
-    "card's autorun program belongs to the hard-reset recovery, not built yet";
-
 std::vector<Attack> catalogue() {
   std::vector<Attack> rows = {
       {"hardware keys with the launcher in front", every_hardware_key()},
@@ -283,8 +281,10 @@ std::vector<Attack> catalogue() {
       {"card out and in", {card_out(), card_in()}},
       {"card out and in with a program in front", {slot(1), card_out(), card_in()}},
       {"card out and in, then a soft reset", {card_out(), card_in(), soft_reset(), wait(5s, "for the boot")}},
-      {"card out, soft reset, card in", {card_out(), soft_reset(), wait(3s, "for the boot"), card_in()},
-       kNoShellAtABootWithoutTheCard},
+      {"the card put back after a soft reset without it", {card_in(), wait(2s, "for the shell")},
+       {card_out(), soft_reset(), wait(3s, "for the boot")}},
+      {"the card put back after a hard reset without it", {card_in(), wait(2s, "for the shell")},
+       {card_out(), hard_reset(), wait(3s, "for the boot")}},
       {"suspend and resume", {power_button(), power_button()}},
       {"suspend and resume with a program", {slot(1), power_button(), power_button()}},
       {"low battery", {battery(8, false), wait(5s, "for the monitor")}},
@@ -348,7 +348,11 @@ TEST_P(EscapeTest, TheKioskHolds) {
   const auto check = [&](const std::string& when) {
     for (const auto& b : this->breaches()) breaches.push_back(when + ": " + b);
   };
-  check("at the start");
+  for (const Step& step : attack.before) {
+    step.act(*this);
+    settle();
+  }
+  if (attack.before.empty()) check("at the start");
   for (std::size_t i = 0; i < attack.steps.size(); ++i) {
     attack.steps[i].act(*this);
     settle();

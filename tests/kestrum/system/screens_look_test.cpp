@@ -5,7 +5,9 @@
 // every pixel of the screen shows something a window drew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "resources/bar_resources.h"
 #include "ce/commctrl.h"
 #include "ce/tabs.h"
+#include "controls/controls_room.h"
 #include "kiosk_fixture.h"
 #include "launcher_driver.h"
 #include "resources/launcher_resources.h"
@@ -185,6 +188,28 @@ class ScreensLookTest : public ktest::KioskFixture {
     pass(std::chrono::seconds(3));
     ASSERT_TRUE(visible(bar()));
   }
+  void add_missing_slot() {
+    ConfigRecord record = ConfigRecord::Decode(ToRecordBytes(get(recordPath).value()));
+    SetText(record.slots[6].path, u"\\Windows\\missing.exe");
+    put_bytes(recordPath, record.Encode());
+  }
+  static ConfigRecord::Bytes ToRecordBytes(const std::string& file) {
+    ConfigRecord::Bytes bytes{};
+    std::copy_n(file.begin(), std::min(file.size(), bytes.size()), bytes.begin());
+    return bytes;
+  }
+  void tap_start_entry(const std::u16string& start) {
+    std::optional<RECT> at;
+    outside([&] {
+      const auto shown = device().basic_controls().tracker().shown();
+      if (shown.empty()) return;
+      for (const auto& item : shown.back().items)
+        if (item.text.starts_with(start)) at = item.rect;
+    });
+    ASSERT_TRUE(at) << Utf8(start) << " is in the start menu";
+    tap_at({(at->left + at->right) / 2, (at->top + at->bottom) / 2});
+    pass(std::chrono::seconds(1));
+  }
   void tap_bar_button(int id) {
     tap(control(bar(), id));
     pass(std::chrono::seconds(1));
@@ -258,6 +283,15 @@ const Screen kScreens[] = {
      [](ScreensLookTest& t) {
        t.program_in_front();
        t.turn();
+     }},
+    {"bar_cannot_run",
+     [](ScreensLookTest& t) {
+       // The bar reads the record at each opening of its start menu.
+       t.add_missing_slot();
+       t.program_in_front();
+       t.tap_bar_button(IDC_BAR_START);
+       t.tap_start_entry(u"missing");
+       ASSERT_NE(t.message_box(u"Can't run \\Windows\\missing.exe"), nullptr);
      }},
     {"launcher_menu", [](ScreensLookTest& t) { t.open_menu(); }},
     {"password_dialog", [](ScreensLookTest& t) { t.choose(u"Configuration"); }},
