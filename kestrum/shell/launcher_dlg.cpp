@@ -27,6 +27,7 @@
 #include "supervision/power_strip.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
+#include "supervision/start_up_shortcuts.h"
 #include "supervision/task_switcher.h"
 #include "supervision/timer_ids.h"
 
@@ -107,6 +108,10 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_eventLog = std::make_unique<CEventLog>(m_installRoot, m_deviceId);
 
   RunSelfInstallationCheck({m_installRoot, m_programFolder, m_programPath}, m_hWnd, m_config, m_resetBlock);
+  // Before the clock box can wait for the user: a reset while it is up must
+  // find the start-up shortcut that the hard reset erased, or the device
+  // would boot into its standard shell.
+  if (ReadBootCount() == 1) CreateStartUpShortcuts(m_programPath);
   const ClockRestore restored = RestoreClockAfterReset(m_config, m_resetBlock);
   if (restored.attempted) ShowMessage(restored.message);
 

@@ -55,8 +55,10 @@ std::shared_ptr<const ShapedText> assemble(Fonts& fonts, const FontFace& face, s
 
 }  // namespace
 
-TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& o) : face_(face) {
-  const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u);
+TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& o)
+    : face_(face), wraps_(o.wrap_width >= 0 && !o.single_line) {
+  const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u) |
+                         (o.max_lines > 0 ? static_cast<unsigned>(o.max_lines) << 8 : 0u);
   const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
   shaped_ = fonts.find_layout(key);
   if (!shaped_) {
@@ -126,6 +128,11 @@ std::shared_ptr<const ShapedText> TextLayout::shape(PangoContext* context, const
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   } else if (o.wrap_width >= 0) {
     pango_layout_set_width(layout, std::max(1, o.wrap_width) * PANGO_SCALE);
+    if (o.max_lines > 0 && !o.single_line) {
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_height(layout, -o.max_lines);
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
   } else {
     pango_layout_set_width(layout, -1);
   }
@@ -147,7 +154,16 @@ int TextLayout::line_width(int index) const {
   if (!line) return 0;
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(line, nullptr, &logical);
-  return logical.width;
+  if (!wraps_) return logical.width;
+  // A wrapped line ends at its last word: the spaces where it broke take no room.
+  const std::string& utf8 = shaped_->utf8;
+  int end = std::min<int>(line->start_index + line->length, static_cast<int>(utf8.size()));
+  const int full_end = end;
+  while (end > line->start_index && utf8[static_cast<std::size_t>(end) - 1] == ' ') --end;
+  if (end == full_end) return logical.width;
+  int x = 0;
+  pango_layout_line_index_to_x(line, end, FALSE, &x);
+  return std::max(0, PANGO_PIXELS(x) - logical.x);
 }
 
 int TextLayout::width() const {

@@ -307,7 +307,7 @@ TEST_F(TextTest, AssembledTextMatchesItsFullLayout) {
   };
   const Case cases[] = {{u"01/01/2026 00:00:05", -1}, {u"\n12/31/2025 23:59:59", 69}, {u"\n01/01/2026 00:00:05", 110},
                         {u"100%", -1},  {u"(7) -1,234.50 = ?", -1}, {u"  4 2  ", -1}, {u"::,,..//11", -1},
-                        {u"1 22 333 4444 55555 6", 60}, {u"12:00:00", 100}};
+                        {u"1 22 333 4444 55555 6", 62}, {u"12:00:00", 100}};
   auto logfont = [](LONG height, LONG weight = FW_NORMAL, BYTE italic = 0, BYTE underline = 0) {
     LOGFONTW lf{};
     lf.lfHeight = height;
