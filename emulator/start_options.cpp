@@ -43,6 +43,8 @@ std::optional<StartOptions> StartOptions::from(const Arguments& a, std::string& 
     o.device.version = *v;
   }
   o.device.power_programs = a.flag("--power-programs");
+  // A device of its own is the one program of its process.
+  o.device.one_host_cpu = true;
   if (auto s = a.value("--screen")) {
     if (*s == "portrait") {
       o.screen = Orientation::Portrait;

@@ -1,11 +1,23 @@
 #include "shell/date_time_text.h"
 
-#include "ce/crt.h"
 #include "ce/kernel.h"
+#include "common/decimal_text.h"
 
+// Written every second by the heartbeat, so put together by hand.
 std::u16string DateTimeText(const SYSTEMTIME& t) {
-  WCHAR text[64] = {};
-  swprintf(text, 64, u"%02d/%02d/%d %02d:%02d:%02d", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
+  std::u16string text;
+  text.reserve(20);
+  AppendDecimal(text, t.wMonth, 2);
+  text += u'/';
+  AppendDecimal(text, t.wDay, 2);
+  text += u'/';
+  AppendDecimal(text, t.wYear, 1);
+  text += u' ';
+  AppendDecimal(text, t.wHour, 2);
+  text += u':';
+  AppendDecimal(text, t.wMinute, 2);
+  text += u':';
+  AppendDecimal(text, t.wSecond, 2);
   return text;
 }
 

@@ -1,19 +1,9 @@
 #include "shell/event_line.h"
 
+#include "common/decimal_text.h"
 #include "shell/event_code.h"
 
 namespace {
-
-void AppendNumber(std::u16string& out, unsigned value, std::size_t minDigits) {
-  char16_t digits[12];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (std::size_t i = n; i < minDigits; ++i) out += u'0';
-  while (n > 0) out += digits[--n];
-}
 
 void AppendField(std::u16string& out, std::u16string_view text, bool last = false) {
   out += u'"';
@@ -29,22 +19,22 @@ std::u16string FormatEventLine(std::u16string_view deviceId, int code, const SYS
   const EventInfo info = EventInfoOf(code);
   std::u16string codeField, text;
   if (info.known) {
-    AppendNumber(codeField, static_cast<unsigned>(code), 1);
+    AppendDecimal(codeField, static_cast<unsigned>(code), 1);
     text = info.text;
     if (info.appendix == EventAppendix::Detail) text += detail;
     if (info.appendix == EventAppendix::CurrentItemName) text += currentItemName;
   }
   std::u16string date, time;
-  AppendNumber(date, t.wYear, 1);
+  AppendDecimal(date, t.wYear, 1);
   date += u'/';
-  AppendNumber(date, t.wMonth, 2);
+  AppendDecimal(date, t.wMonth, 2);
   date += u'/';
-  AppendNumber(date, t.wDay, 2);
-  AppendNumber(time, t.wHour, 2);
+  AppendDecimal(date, t.wDay, 2);
+  AppendDecimal(time, t.wHour, 2);
   time += u':';
-  AppendNumber(time, t.wMinute, 2);
+  AppendDecimal(time, t.wMinute, 2);
   time += u':';
-  AppendNumber(time, t.wSecond, 2);
+  AppendDecimal(time, t.wSecond, 2);
 
   std::u16string line;
   AppendField(line, deviceId);

@@ -19,6 +19,7 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   ks.version = options_.version;
   ks.initial_wall_ticks = ImageClock(options_.image).start_ticks(options_.mode, options_.initial_wall_ticks);
   ks.module_cache = options_.image / ".modules";
+  ks.one_host_cpu = options_.one_host_cpu;
   kernel_ = std::make_unique<kernel::Kernel>(std::move(ks));
   kernel_->set_owner(this);
   storage_ = std::make_unique<storage::Storage>(*kernel_, options_.image);

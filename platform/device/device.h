@@ -34,6 +34,8 @@ struct DeviceOptions {
   // The device's own power program and applet (\Windows\Power.exe,
   // PowerCPL.cpl), which some devices of the family carry.
   bool power_programs = false;
+  // The device's threads kept on one host CPU (see kernel::Scheduler).
+  bool one_host_cpu = false;
 };
 
 class Device {

@@ -76,7 +76,7 @@ std::optional<OsVersion> parse_os_version(std::string_view text) {
 
 Kernel::Kernel(KernelSettings settings)
     : settings_(std::move(settings)),
-      scheduler_(settings_.mode, settings_.seed),
+      scheduler_(settings_.mode, settings_.seed, settings_.one_host_cpu),
       modules_(settings_.module_cache.empty()
                    ? std::filesystem::temp_directory_path() / ("kdevice-modules-" + std::to_string(::getpid()) + "-" +
                                                                std::to_string(reinterpret_cast<std::uintptr_t>(this)))

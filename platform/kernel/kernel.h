@@ -37,6 +37,7 @@ struct KernelSettings {
   std::uint64_t initial_wall_ticks = 0;
   std::int32_t utc_offset_minutes = 0;
   std::filesystem::path module_cache;
+  bool one_host_cpu = false;  // see Scheduler
 };
 
 // What the kernel needs of the device's storage to start programs.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,6 +35,29 @@ void futex_wait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
 void futex_wake_one(std::atomic<std::uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
+
+// The host CPU the device's threads share, or -1 to leave them to the host:
+// the one the device was made on, when the process may use it.
+int device_cpu(bool one_cpu) {
+  if (!one_cpu) return -1;
+  const int cpu = sched_getcpu();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (cpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(cpu, &allowed)) return -1;
+  return cpu;
+}
+
+// Only one device thread runs at a time, so on one host CPU a handoff is a
+// switch on that CPU, with its caches warm, instead of a wake-up across the
+// host and a thread that migrates with its working set. A failure leaves the
+// thread where the host puts it.
+void keep_on_cpu(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
 }
 
 Thread* current_thread() { return t_current; }
@@ -45,8 +69,8 @@ void Waitable::wake_waiters() {
   for (Thread* w : waiters) w->scheduler_->wake(*w);
 }
 
-Scheduler::Scheduler(TimeMode mode, std::uint64_t seed)
-    : mode_(mode), seed_(seed), rng_(seed), live_start_(std::chrono::steady_clock::now()) {
+Scheduler::Scheduler(TimeMode mode, std::uint64_t seed, bool one_cpu)
+    : mode_(mode), seed_(seed), rng_(seed), host_cpu_(device_cpu(one_cpu)), live_start_(std::chrono::steady_clock::now()) {
   if (mode_ == TimeMode::Live) clock_thread_ = std::thread([this] { clock_loop(); });
 }
 
@@ -71,6 +95,7 @@ void Scheduler::start(const std::shared_ptr<Thread>& thread, std::function<void(
   Thread* t = thread.get();
   t->host_ = std::thread([this, t, body = std::move(body)] {
     t_current = t;
+    keep_on_cpu(host_cpu_);
     {
       std::unique_lock l(m_);
       wait_for_baton(l, *t);
@@ -217,7 +242,8 @@ void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self)
   const auto start = std::chrono::steady_clock::now();
   const auto spin_until = start + (self.quick_handoffs_ ? std::chrono::nanoseconds(kLongestSpin) : kShortSpin);
   bool got = self.go_.load(std::memory_order_acquire) == kGo;
-  while (!got) {
+  // On one host CPU the next holder cannot run while this thread spins.
+  while (!got && host_cpu_ < 0) {
     for (int i = 0; i < kPausesPerClockRead && !got; ++i) {
       __builtin_ia32_pause();
       got = self.go_.load(std::memory_order_acquire) == kGo;

@@ -24,7 +24,10 @@ enum class TimeMode { Simulated, Live };
 
 class Scheduler {
  public:
-  Scheduler(TimeMode mode, std::uint64_t seed);
+  // With `one_cpu` every device thread runs on the host CPU the scheduler
+  // was made on: a device alone on its host hands the baton faster so, but
+  // one of many on a crowded host is better left to the host's balancing.
+  Scheduler(TimeMode mode, std::uint64_t seed, bool one_cpu = false);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -111,6 +114,7 @@ class Scheduler {
   const TimeMode mode_;
   const std::uint64_t seed_;
   std::mt19937_64 rng_;
+  const int host_cpu_;  // every device thread runs there; -1 anywhere
 
   mutable std::mutex m_;
   std::condition_variable idle_cv_;

@@ -162,8 +162,11 @@ DWORD FileSystem::find(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW
 
   if (!parsed->leaf_has_wildcards()) {
     if (!loc.node) return ERROR_FILE_NOT_FOUND;
-    out.push_back(describe_node(*loc.node, loc.volume->host_path(*loc.node), loc.mount_point,
-                                open_busy(loc.device_path(), false, true)));
+    // The host file is looked at only while a writer has it open; a file
+    // searched for twice a second is otherwise answered from the index alone.
+    const bool fresh = !open_.empty() && open_busy(loc.device_path(), false, true);
+    out.push_back(describe_node(*loc.node, fresh ? loc.volume->host_path(*loc.node) : std::filesystem::path(),
+                                loc.mount_point, fresh));
     return ERROR_SUCCESS;
   }
 

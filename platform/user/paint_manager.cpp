@@ -104,18 +104,21 @@ void PaintManager::validate(Window& w, const RECT* client) {
 bool PaintManager::needs_paint(const Window& w) const { return !geom::empty(w.update) || w.frame_dirty; }
 
 HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>& accept) {
-  bool any = false;
+  WindowTable& table = wm_.table();
+  // Only the trees that hold a window of this queue waiting for its paint
+  // are walked, in their order: a clock's label does not walk the screen.
+  std::vector<HWND> roots;
   for (HWND h : dirty_) {
-    Window* w = wm_.table().get(h);
+    Window* w = table.get(h);
     if (w && w->queue == &q) {
-      any = true;
-      break;
+      const HWND root = table.root(*w).handle;
+      if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
   }
-  if (!any) return nullptr;
-  WindowTable& table = wm_.table();
+  if (roots.empty()) return nullptr;
   HWND found = nullptr;
   for (HWND top : std::vector<HWND>(table.top_level())) {
+    if (std::find(roots.begin(), roots.end(), top) == roots.end()) continue;
     Window* root = table.get(top);
     if (!root || !(root->style & WS_VISIBLE)) continue;
     std::vector<HWND> order;

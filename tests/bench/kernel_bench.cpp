@@ -17,10 +17,11 @@ struct Bench : ktest::KernelFixture {
 };
 
 // Two threads ping-pong through two auto-reset events: each round trip is two
-// handoffs (block + wake).
+// handoffs (block + wake). Arg: 1 keeps the device on one host CPU, as
+// kdevice does.
 void BM_BatonHandoff(benchmark::State& state) {
   Bench b;
-  b.make_kernel(0, kp::kernel::TimeMode::Live);
+  b.make_kernel(0, kp::kernel::TimeMode::Live, state.range(0) == 1);
   std::atomic<bool> ready{false};
   std::atomic<long> rounds_wanted{0};
   std::atomic<long> rounds_done{0};
@@ -54,6 +55,7 @@ void BM_BatonHandoff(benchmark::State& state) {
         WaitForSingleObject(pair.pong, INFINITE);
       }
       rounds_done += n;
+      rounds_done.notify_all();
     }
     return 0;
   });
@@ -62,13 +64,15 @@ void BM_BatonHandoff(benchmark::State& state) {
   for (auto _ : state) {
     const long target = rounds_done.load() + 1000;
     rounds_wanted = target;
-    while (rounds_done.load() < target) std::this_thread::yield();
+    // Asleep, so that on a small host the harness takes no core from the device.
+    for (long done = rounds_done.load(); done < target; done = rounds_done.load()) rounds_done.wait(done);
   }
-  // Each iteration is 1000 round trips = 2000 handoffs; the time per
-  // iteration in microseconds divided by 2000 is one handoff.
+  // Each iteration is 1000 round trips = 2000 handoffs.
   state.SetItemsProcessed(state.iterations() * 2000);
+  state.counters["per_handoff"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2000,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BatonHandoff)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BatonHandoff)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A simulated hour of a device with threads waking every 500 ms, 1 s and 30 s.
 void BM_SimulatedHour(benchmark::State& state) {

@@ -1,8 +1,9 @@
 // The kiosk on a simulated kdevice as an administrator runs it: a day with
 // the launcher in front, a day with a program in front (the bar then ticks
 // every 500 ms), and the start of an image with the kiosk installed up to its
-// painted launcher. Figures: device seconds per host second, and the device
-// process's host CPU per host second (1.0 is one core busy).
+// painted launcher. Figures: device seconds per host second, host seconds per
+// device day, the device process's host CPU per host second (1.0 is one core
+// busy) and its peak memory in MB.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -68,6 +69,15 @@ double cpu_seconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The most memory the process has held (its peak resident set), in MB.
+double peak_megabytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
 // A fresh image with the kiosk on its card: the shell asks once whether to
 // install itself (Yes), then settles; the bar's autorun copy restarts it once.
 bool install_kiosk(const std::string& image) {
@@ -116,8 +126,10 @@ void BM_KioskDay(benchmark::State& state) {
   }
   if (host > 0) {
     state.counters["device_s_per_host_s"] = 86400.0 * static_cast<double>(state.iterations()) / host;
+    state.counters["host_s_per_day"] = host / static_cast<double>(state.iterations());
     state.counters["cpu_per_host_s"] = cpu / host;
   }
+  state.counters["peak_MB"] = peak_megabytes(pid);
   kdevice({"stop", "--image", image});
 }
 BENCHMARK(BM_KioskDay)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

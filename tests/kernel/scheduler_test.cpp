@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "ce/kernel.h"
+#include "kernel/scheduler.h"
 #include "support/kernel_fixture.h"
 
 using namespace std::chrono_literals;
@@ -144,3 +146,39 @@ TEST(SchedulerLive, SleepFollowsTheHostClock) {
 }
 
 }  // namespace
+
+// A device kept on one host CPU runs all its threads there, the same one for
+// a worker as for the main thread; by default the host places them.
+TEST(SchedulerHostCpuTest, OneHostCpuHoldsEveryDeviceThread) {
+  auto cpus_of_threads = [](bool one_cpu) {
+    kp::kernel::Scheduler scheduler(kp::kernel::TimeMode::Simulated, 0, one_cpu);
+    std::vector<int> counts;
+    std::vector<int> first;
+    for (int i = 0; i < 2; ++i) {
+      auto t = std::make_shared<kp::kernel::Thread>(100 + i, nullptr);
+      scheduler.start(t, [&] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        counts.push_back(CPU_COUNT(&set));
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+          if (CPU_ISSET(c, &set)) {
+            first.push_back(c);
+            break;
+          }
+      });
+    }
+    scheduler.run_until_idle();
+    scheduler.shutdown();
+    return std::make_pair(counts, first);
+  };
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  const auto [pinned, where] = cpus_of_threads(true);
+  EXPECT_EQ(pinned, (std::vector<int>{1, 1}));
+  ASSERT_EQ(where.size(), 2u);
+  EXPECT_EQ(where[0], where[1]);
+  const auto [free, ignored] = cpus_of_threads(false);
+  EXPECT_EQ(free, (std::vector<int>{CPU_COUNT(&mine), CPU_COUNT(&mine)}));
+}

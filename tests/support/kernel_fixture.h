@@ -16,11 +16,12 @@ class KernelFixture : public ::testing::Test {
   void SetUp() override { make_kernel(0, kp::kernel::TimeMode::Simulated); }
   void TearDown() override { kernel_.reset(); }
 
-  void make_kernel(std::uint64_t seed, kp::kernel::TimeMode mode) {
+  void make_kernel(std::uint64_t seed, kp::kernel::TimeMode mode, bool one_host_cpu = false) {
     kernel_.reset();
     kp::kernel::KernelSettings s;
     s.mode = mode;
     s.seed = seed;
+    s.one_host_cpu = one_host_cpu;
     s.module_cache = dir_.path() / "modules";
     kernel_ = std::make_unique<kp::kernel::Kernel>(s);
     kernel_->set_store(&store_);

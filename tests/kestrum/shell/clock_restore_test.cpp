@@ -3,8 +3,24 @@
 #include "ce/kernel.h"
 #include "common/device_fixture.h"
 #include "shell/clock_restore.h"
+#include "shell/date_time_text.h"
 
 namespace {
+
+// The clock label's text: two digits a field, the year whole, as "%02d" and
+// "%d" write them (a field past 99 keeps all its digits).
+TEST(DateTimeTextTest, FieldsArePaddedAndTheYearIsWrittenWhole) {
+  struct Case {
+    SYSTEMTIME t;
+    std::u16string text;
+  };
+  const Case cases[] = {{{2026, 1, 4, 1, 0, 0, 5, 0}, u"01/01/2026 00:00:05"},
+                        {{2025, 12, 3, 31, 23, 59, 59, 999}, u"12/31/2025 23:59:59"},
+                        {{987, 7, 0, 9, 9, 5, 8, 0}, u"07/09/987 09:05:08"},
+                        {{0, 0, 0, 0, 0, 0, 0, 0}, u"00/00/0 00:00:00"},
+                        {{65535, 100, 0, 123, 7, 60, 61, 0}, u"100/123/65535 07:60:61"}};
+  for (const auto& [t, text] : cases) EXPECT_EQ(DateTimeText(t), text);
+}
 
 struct BehindCase {
   WORD year, month;
