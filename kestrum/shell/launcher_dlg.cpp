@@ -27,6 +27,7 @@
 #include "supervision/power_strip.h"
 #include "supervision/self_installation.h"
 #include "supervision/skin_colour.h"
+#include "supervision/start_up_shortcuts.h"
 #include "supervision/task_switcher.h"
 #include "supervision/timer_ids.h"
 
@@ -107,6 +108,9 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_eventLog = std::make_unique<CEventLog>(m_installRoot, m_deviceId);
 
   RunSelfInstallationCheck({m_installRoot, m_programFolder, m_programPath}, m_hWnd, m_config, m_resetBlock);
+  // A hard reset erased the start-up shortcut. It is made before the restore
+  // box waits for its OK, so that a reset meanwhile still brings the shell back.
+  if (ReadBootCount() == 1) CreateStartUpShortcuts(m_programPath);
   const ClockRestore restored = RestoreClockAfterReset(m_config, m_resetBlock);
   if (restored.attempted) ShowMessage(restored.message);
 
