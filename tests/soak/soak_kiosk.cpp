@@ -162,9 +162,20 @@ std::vector<SoakKiosk::Use> SoakKiosk::uses() {
 // --- The administrator ---
 
 bool SoakKiosk::ready_for_the_administrator() {
+  // On a low battery the shell suspends the device within seconds of its
+  // waking; the administrator works with it on the charger.
+  outside([&] { device().battery().set_ac(AC_LINE_ONLINE); });
   wake();
   close_menus();
   answer_messages();
+  // A password dialog nobody is answering (one a stray tap opened) is
+  // cancelled first.
+  for (int round = 0; round < 3; ++round) {
+    const HWND left = find(u"", u"Lockword");
+    if (!left) break;
+    if (!tap_reachable(control(left, IDCANCEL))) press(VK_ESCAPE);
+    answer_messages();
+  }
   if (!launcher_in_front()) back_to_launcher();
   return launcher_in_front();
 }
@@ -268,7 +279,10 @@ bool SoakKiosk::tap_reachable(HWND w) {
 // half, and the kiosk hides the panel's button), the panel's own Tab and
 // Enter keys reach what a tap cannot.
 void SoakKiosk::answer_password_dialog(const std::vector<std::pair<int, std::u16string>>& fields) {
-  const HWND dialog = find(u"", u"Lockword");
+  // The dialog comes once the shell has told the bar, which may be in one of
+  // its fixed waits: the administrator waits for it.
+  HWND dialog = nullptr;
+  for (int tenths = 0; tenths < 50 && !(dialog = find(u"", u"Lockword")); ++tenths) advance(100ms);
   if (!dialog) return;
   for (const auto& [id, text] : fields) {
     const HWND field = control(dialog, id);
