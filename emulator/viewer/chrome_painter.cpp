@@ -125,9 +125,8 @@ void ChromePainter::paint(const ViewerLayout& layout, const ChromeState& state, 
   set(cr, kCaseEdge);
   cairo_set_line_width(cr, 2 * s);
   cairo_stroke(cr);
-  label(cr, {body.x + 20 * static_cast<int>(s), body.y + 10 * static_cast<int>(s), 80 * static_cast<int>(s),
-             20 * static_cast<int>(s)},
-        "Pocket PC", kDimLabel, 9 * s);
+  auto at = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+  label(cr, {body.x + at(20), body.y + at(10), at(80), at(20)}, "Pocket PC", kDimLabel, 9 * s);
 
   const Rect screen = layout.screen();
   cairo_rectangle(cr, screen.x - 2 * s, screen.y - 2 * s, screen.w + 4 * s, screen.h + 4 * s);

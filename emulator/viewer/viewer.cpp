@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "base/text.h"
 #include "device_keys.h"
@@ -83,9 +84,9 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, FrameSource* 
     if (v->frame_.width > 0 && v->frame_.height > 0) v->layout_ = ViewerLayout(v->frame_.width, v->frame_.height);
   }
   v->fit_display_ = options.fit_display;
-  const int scale = v->display_scale(std::max(1, options.scale));
-  v->window_w_ = v->layout_.width() * scale;
-  v->window_h_ = v->layout_.height() * scale;
+  const double scale = v->display_scale(std::max(1, options.scale));
+  v->window_w_ = static_cast<int>(std::lround(v->layout_.width() * scale));
+  v->window_h_ = static_cast<int>(std::lround(v->layout_.height() * scale));
   v->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, v->window_w_,
                                 v->window_h_, SDL_WINDOW_RESIZABLE);
   if (!v->window_) {
@@ -107,7 +108,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, FrameSource* 
 }
 
 // The whole device stays on the display the window opens on.
-int Viewer::display_scale(int wanted) const {
+double Viewer::display_scale(double wanted) const {
   SDL_Rect usable{};
   if (!fit_display_) return wanted;
   if (SDL_GetDisplayUsableBounds(window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0, &usable) != 0)
@@ -244,11 +245,12 @@ void Viewer::refresh_frame() {
       (frame_.width != layout_.screen_width() || frame_.height != layout_.screen_height())) {
     // The device turned: keep the scale where the display allows it, let the
     // window follow the shape.
-    const int wanted = layout_.scale();
+    const double wanted = layout_.scale();
     layout_ = ViewerLayout(frame_.width, frame_.height);
-    const int scale = display_scale(wanted);
+    const double scale = display_scale(wanted);
     SDL_SetWindowMinimumSize(window_, layout_.width(), layout_.height());
-    SDL_SetWindowSize(window_, layout_.width() * scale, layout_.height() * scale);
+    SDL_SetWindowSize(window_, static_cast<int>(std::lround(layout_.width() * scale)),
+                      static_cast<int>(std::lround(layout_.height() * scale)));
     SDL_GetWindowSize(window_, &window_w_, &window_h_);
     layout_.fit(window_w_, window_h_);
     chrome_dirty_ = true;
@@ -303,6 +305,10 @@ void Viewer::compose() {
   if (have_frame && screen_) {
     const Rect s = layout_.screen();
     const SDL_Rect dst{s.x, s.y, s.w, s.h};
+    // Whole multiples keep the device's pixels square; between them they are
+    // smoothed rather than drawn one or two pixels wide at random.
+    const double scale = layout_.scale();
+    SDL_SetTextureScaleMode(screen_, scale == std::floor(scale) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, screen_, nullptr, &dst);
   }
   dirty_ = false;

@@ -1,5 +1,6 @@
-// The device in a window: its screen at an integer scale inside a drawing of
-// the handheld, the mouse as the stylus, the keyboard as the device's keys.
+// The device in a window: its screen at the largest scale the display holds,
+// inside a drawing of the handheld made at that scale, the mouse as the
+// stylus, the keyboard as the device's keys.
 // Redraws only when the screen's generation or the controls' state changes.
 #pragma once
 
@@ -53,7 +54,7 @@ class Viewer {
   std::uint64_t draws() const { return draws_; }
 
  private:
-  int display_scale(int wanted) const;
+  double display_scale(double wanted) const;
 
   bool fit_display_ = true;
   Viewer(FrameSource* frames, InputSink* input, ControlsSink* controls);

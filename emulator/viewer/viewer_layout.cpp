@@ -1,6 +1,7 @@
 #include "viewer/viewer_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kp::emulator {
@@ -54,18 +55,21 @@ ViewerLayout::ViewerLayout(int screen_width, int screen_height)
 }
 
 void ViewerLayout::fit(int window_width, int window_height) {
-  scale_ = std::max(1, std::min(window_width / width_, window_height / height_));
-  origin_x_ = std::max(0, (window_width - width_ * scale_) / 2);
-  origin_y_ = std::max(0, (window_height - height_ * scale_) / 2);
+  scale_ = std::max(kMinScale, std::min(static_cast<double>(window_width) / width_,
+                                        static_cast<double>(window_height) / height_));
+  origin_x_ = std::max(0, static_cast<int>(std::lround((window_width - width_ * scale_) / 2)));
+  origin_y_ = std::max(0, static_cast<int>(std::lround((window_height - height_ * scale_) / 2)));
 }
 
-int ViewerLayout::opening_scale(int display_width, int display_height, int wanted) const {
-  const int fits = std::min(display_width / width_, display_height / height_);
-  return std::max(1, std::min(wanted, fits));
+double ViewerLayout::opening_scale(int display_width, int display_height, double wanted) const {
+  const double fits = std::min(static_cast<double>(display_width) / width_, static_cast<double>(display_height) / height_);
+  return std::max(kMinScale, std::min(wanted, fits));
 }
 
+// Edges are rounded, not sizes, so that neighbours stay apart at any scale.
 Rect ViewerLayout::place(const Rect& r) const {
-  return {origin_x_ + r.x * scale_, origin_y_ + r.y * scale_, r.w * scale_, r.h * scale_};
+  auto at = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+  return {origin_x_ + at(r.x), origin_y_ + at(r.y), at(r.x + r.w) - at(r.x), at(r.y + r.h) - at(r.y)};
 }
 
 const std::vector<Control>& ViewerLayout::buttons() {
@@ -108,7 +112,7 @@ Rect ViewerLayout::rect_of(Control c) const { return place(unit_rect(c)); }
 ViewerLayout::Hit ViewerLayout::hit(int window_x, int window_y) const {
   const Rect s = screen();
   if (s.contains(window_x, window_y))
-    return {Control::Screen, (window_x - s.x) / scale_, (window_y - s.y) / scale_};
+    return {Control::Screen, (window_x - s.x) * screen_w_ / s.w, (window_y - s.y) * screen_h_ / s.h};
   const Rect pad = rect_of(Control::Action);
   if (pad.contains(window_x, window_y)) {
     // A round pad: the centre is the action button, the rim the four arrows.
@@ -127,8 +131,8 @@ ViewerLayout::Hit ViewerLayout::hit(int window_x, int window_y) const {
 
 ViewerLayout::Hit ViewerLayout::clamp_to_screen(int window_x, int window_y) const {
   const Rect s = screen();
-  const int x = std::clamp((window_x - s.x) / scale_, 0, screen_w_ - 1);
-  const int y = std::clamp((window_y - s.y) / scale_, 0, screen_h_ - 1);
+  const int x = std::clamp(static_cast<int>(std::floor((window_x - s.x) * double(screen_w_) / s.w)), 0, screen_w_ - 1);
+  const int y = std::clamp(static_cast<int>(std::floor((window_y - s.y) * double(screen_h_) / s.h)), 0, screen_h_ - 1);
   return {Control::Screen, x, y};
 }
 

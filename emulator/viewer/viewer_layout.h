@@ -1,7 +1,8 @@
 // Where everything of the viewer's window is: the device's screen, the
 // hardware buttons below it, the power button and the panel of controls
 // beside it. Laid out at scale 1 and fitted into a window at the largest
-// integer scale that fits, centred.
+// scale that fits, centred; the scale need not be whole, since everything
+// but the screen is drawn afresh at it.
 #pragma once
 
 #include <vector>
@@ -35,9 +36,10 @@ class ViewerLayout {
 
   void fit(int window_width, int window_height);
   // The scale a new window opens at: `wanted`, or the largest below it at
-  // which the whole device fits a display of that size (at least 1).
-  int opening_scale(int display_width, int display_height, int wanted) const;
-  int scale() const { return scale_; }
+  // which the whole device fits a display of that size (at least kMinScale).
+  double opening_scale(int display_width, int display_height, double wanted) const;
+  double scale() const { return scale_; }
+  static constexpr double kMinScale = 0.5;
 
   // In window pixels at the current scale.
   Rect screen() const { return place(screen_); }
@@ -61,7 +63,7 @@ class ViewerLayout {
 
   int screen_w_, screen_h_;
   int width_ = 0, height_ = 0;
-  int scale_ = 1;
+  double scale_ = 1;
   int origin_x_ = 0, origin_y_ = 0;
   Rect body_, screen_, dpad_, power_;
   Rect apps_[6];

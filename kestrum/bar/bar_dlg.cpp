@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bar/bar_menus.h"
+#include "bar/bar_state.h"
 #include "bar/bar_status.h"
 #include "bar/front_windows.h"
 #include "bar/main_program_files.h"
@@ -330,16 +331,11 @@ void CBarDlg::StepActivity() {
   m_activityButton.LoadIcons(NextActivityFrame(m_animationStep), 16, 16);
 }
 
-// The shell's state: another program in front, and a network session. The
-// text is read no further than the data the message carries.
+// The shell's state: another program in front, and a network session.
 BOOL CBarDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
-  std::u16string text;
-  if (data && data->lpData) {
-    const auto* chars = static_cast<const WCHAR*>(data->lpData);
-    for (DWORD i = 0; i < data->cbData / sizeof(WCHAR) && chars[i]; ++i) text += chars[i];
-  }
-  if (!text.empty() && text.front() == u'0') m_taskBarRect = {};
-  if (text.size() > 1 && std::u16string_view(text).substr(1) == u"1") {
+  const BarState state = ParseBarState(data);
+  if (state.shellInFront) m_taskBarRect = {};
+  if (state.sessionActive) {
     m_sessionActive = TRUE;
   } else {
     m_sessionActive = FALSE;
@@ -365,8 +361,11 @@ void CBarDlg::RunSupervisionTick() {
   HWND foreground = ::GetForegroundWindow();
   if (foreground && foreground != m_ownWnd) {
     m_foregroundWnd = foreground;
-    m_foregroundTitle = WindowTitle(foreground);
-    SetDlgItemText(IDC_BAR_TITLE, m_foregroundTitle.c_str());
+    std::u16string title = WindowTitle(foreground);
+    // Only this tick writes the field: a title it already shows is not set
+    // again twice a second.
+    if (title != m_foregroundTitle) SetDlgItemText(IDC_BAR_TITLE, title.c_str());
+    m_foregroundTitle = std::move(title);
   } else {
     m_foregroundTitle.clear();
   }

@@ -10,10 +10,12 @@ namespace {
 
 constexpr std::u16string_view kArgon2idPrefix = u"$argon2id$";
 
-// The interactive limits keep a check of the password well under a second
-// on the device while costing an attacker 64 MiB for every guess.
-constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-constexpr std::size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+// Argon2id with 19 MiB and two passes, the smallest of the commonly
+// recommended settings: a handheld of 64 MB cannot give every check of the
+// password 64 MiB. Hashes made with other limits still verify, as the stored
+// text carries its own.
+constexpr unsigned long long kOpsLimit = 2;
+constexpr std::size_t kMemLimit = std::size_t{19} * 1024 * 1024;
 
 // The password is hashed as the UTF-16LE bytes of its characters, as the
 // device holds texts; the stored text itself is plain ASCII.

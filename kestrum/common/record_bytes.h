@@ -3,22 +3,33 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "ce/types.h"
 
+// Both cursors copy values whole on a little-endian host: a record is mostly
+// text, and a loop per byte made every read and write of it cost thousands
+// of steps.
+inline constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
 class RecordWriter {
  public:
   explicit RecordWriter(BYTE* out) : m_out(out) {}
 
-  void operator()(const LONG& v) { Put(static_cast<std::uint32_t>(v), 4); }
-  void operator()(const DWORD& v) { Put(v, 4); }
-  void operator()(const WORD& v) { Put(v, 2); }
+  void operator()(const LONG& v) { Put(static_cast<std::uint32_t>(v)); }
+  void operator()(const DWORD& v) { Put(static_cast<std::uint32_t>(v)); }
+  void operator()(const WORD& v) { Put(static_cast<std::uint16_t>(v)); }
   template <std::size_t N>
   void operator()(const std::array<WCHAR, N>& text) {
-    for (WCHAR c : text) Put(c, 2);
+    if constexpr (kLittleEndianHost) {
+      std::memcpy(m_out + m_offset, text.data(), 2 * N);
+      m_offset += 2 * N;
+    } else {
+      for (WCHAR c : text) Put(static_cast<std::uint16_t>(c));
+    }
   }
   template <std::size_t N>
   void operator()(const std::array<BYTE, N>& raw) {
@@ -29,8 +40,14 @@ class RecordWriter {
   std::size_t Offset() const { return m_offset; }
 
  private:
-  void Put(std::uint32_t v, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) m_out[m_offset++] = static_cast<BYTE>(v >> (8 * i));
+  template <class Unsigned>
+  void Put(Unsigned v) {
+    if constexpr (kLittleEndianHost) {
+      std::memcpy(m_out + m_offset, &v, sizeof v);
+    } else {
+      for (std::size_t i = 0; i < sizeof v; ++i) m_out[m_offset + i] = static_cast<BYTE>(v >> (8 * i));
+    }
+    m_offset += sizeof v;
   }
 
   BYTE* m_out;
@@ -41,12 +58,17 @@ class RecordReader {
  public:
   explicit RecordReader(const BYTE* in) : m_in(in) {}
 
-  void operator()(LONG& v) { v = static_cast<LONG>(Get(4)); }
-  void operator()(DWORD& v) { v = Get(4); }
-  void operator()(WORD& v) { v = static_cast<WORD>(Get(2)); }
+  void operator()(LONG& v) { v = static_cast<LONG>(Get<std::uint32_t>()); }
+  void operator()(DWORD& v) { v = Get<std::uint32_t>(); }
+  void operator()(WORD& v) { v = Get<std::uint16_t>(); }
   template <std::size_t N>
   void operator()(std::array<WCHAR, N>& text) {
-    for (WCHAR& c : text) c = static_cast<WCHAR>(Get(2));
+    if constexpr (kLittleEndianHost) {
+      std::memcpy(text.data(), m_in + m_offset, 2 * N);
+      m_offset += 2 * N;
+    } else {
+      for (WCHAR& c : text) c = static_cast<WCHAR>(Get<std::uint16_t>());
+    }
   }
   template <std::size_t N>
   void operator()(std::array<BYTE, N>& raw) {
@@ -57,9 +79,15 @@ class RecordReader {
   std::size_t Offset() const { return m_offset; }
 
  private:
-  std::uint32_t Get(std::size_t width) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(m_in[m_offset++]) << (8 * i);
+  template <class Unsigned>
+  Unsigned Get() {
+    Unsigned v = 0;
+    if constexpr (kLittleEndianHost) {
+      std::memcpy(&v, m_in + m_offset, sizeof v);
+    } else {
+      for (std::size_t i = 0; i < sizeof v; ++i) v |= static_cast<Unsigned>(Unsigned{m_in[m_offset + i]} << (8 * i));
+    }
+    m_offset += sizeof v;
     return v;
   }
 

@@ -5,10 +5,14 @@
 bool ForEachTextLine(const std::u16string& path, const std::function<void(std::u16string_view)>& line) {
   FILE* file = _wfopen(path.c_str(), u"rt");
   if (!file) return false;
-  WCHAR piece[kTextLinePiece + 1] = {};
-  while (fgetws(piece, kTextLinePiece + 1, file)) line(piece);
+  ForEachTextLineIn(file, line);
   fclose(file);
   return true;
+}
+
+void ForEachTextLineIn(FILE* file, const std::function<void(std::u16string_view)>& line) {
+  WCHAR piece[kTextLinePiece + 1] = {};
+  while (fgetws(piece, kTextLinePiece + 1, file)) line(piece);
 }
 
 std::u16string_view Trimmed(std::u16string_view text) {

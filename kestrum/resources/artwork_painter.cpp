@@ -162,6 +162,20 @@ void BatteryBody(cairo_t* cr, double x) {
 
 void Battery(cairo_t* cr) { BatteryBody(cr, 9); }
 
+// The bar's battery lies on its side in the upper half of its square, so
+// that the percentage below it has the lower half to itself.
+void BatteryInStrip(cairo_t* cr) {
+  RoundedBox(cr, 27, 5, 3.5, 6, 1);
+  FillThenOutline(cr, 120, 120, 125, 60, 60, 66, 1);
+  RoundedBox(cr, 2, 1.5, 25, 13, 2);
+  FillThenOutline(cr, 235, 235, 238, 60, 60, 66, 2);
+  Colour(cr, 70, 180, 70);
+  for (int cell = 0; cell < 3; ++cell) {
+    cairo_rectangle(cr, 5 + cell * 7, 4.5, 5.5, 7);
+    cairo_fill(cr);
+  }
+}
+
 // The battery with a mains plug beside it: on external power.
 void BatteryOnPower(cairo_t* cr) {
   BatteryBody(cr, 2);
@@ -458,12 +472,41 @@ void ActivityFrame3(cairo_t* cr) {
 
 // --- Backgrounds of the launcher ---
 
-// Where the launcher's controls lie, in pixels of the 240-pixel-wide window:
-// the grid of slot buttons, then the row of the battery and the clock.
-constexpr double kGridLeft = 1, kGridTop = 17, kGridRight = 220, kGridBottom = 216;
-constexpr double kStatusTop = 214, kStatusBottom = 256;
+// Where the launcher's controls lie, in pixels of its client area, as the
+// launcher lays them out above the menu bar: upright, three columns under a
+// title band; turned, four columns from near the top, with no room for the
+// band, so the name sits beside the status row instead.
+struct LauncherPlaces {
+  double gridTop, gridBottom, statusTop, statusBottom, statusRight;
+};
+constexpr LauncherPlaces kUpright{17, 216, 214, 256, 212};
+constexpr LauncherPlaces kTurned{4, 155, 153, 191, 212};
+
+void Panel(cairo_t* cr, double top, double bottom, int width, double alpha, bool outlined) {
+  RoundedBox(cr, 1.5, top + 0.5, width - 3, bottom - top - 1, 4);
+  if (outlined) {
+    Colour(cr, 255, 255, 255, alpha);
+    cairo_fill_preserve(cr);
+    Colour(cr, 255, 255, 255, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  } else {
+    Colour(cr, 20, 40, 50, alpha);
+    cairo_fill(cr);
+  }
+}
+
+void ShellName(cairo_t* cr, double x, double baseline) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 11);
+  Colour(cr, 235, 240, 235);
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, "Kestrum");
+}
 
 void Background(cairo_t* cr, int width, int height) {
+  const bool turned = width > height;
+  const LauncherPlaces& at = turned ? kTurned : kUpright;
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
   cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.27, 0.36);
   cairo_pattern_add_color_stop_rgb(sky, 1, 0.55, 0.64, 0.58);
@@ -471,44 +514,30 @@ void Background(cairo_t* cr, int width, int height) {
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
 
-  // The title band across the top, with the shell's name.
-  Colour(cr, 18, 36, 52);
-  cairo_rectangle(cr, 0, 0, width, kGridTop - 1);
-  cairo_fill(cr);
-  Colour(cr, 240, 160, 50);
-  cairo_rectangle(cr, 0, kGridTop - 2, width, 1);
-  cairo_fill(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 11);
-  Colour(cr, 235, 240, 235);
-  cairo_move_to(cr, 6, 12);
-  cairo_show_text(cr, "Kestrum");
-
-  // A pale panel behind the grid and another behind the status row.
-  RoundedBox(cr, kGridLeft + 0.5, kGridTop + 0.5, kGridRight - kGridLeft, kGridBottom - kGridTop - 3, 4);
-  Colour(cr, 255, 255, 255, 0.18);
-  cairo_fill_preserve(cr);
-  Colour(cr, 255, 255, 255, 0.35);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  if (kStatusBottom <= height) {
-    RoundedBox(cr, kGridLeft + 0.5, kStatusTop + 0.5, kGridRight - kGridLeft, kStatusBottom - kStatusTop - 1, 4);
-    Colour(cr, 20, 40, 50, 0.25);
+  if (!turned) {
+    // The title band across the top, with the shell's name.
+    Colour(cr, 18, 36, 52);
+    cairo_rectangle(cr, 0, 0, width, at.gridTop - 1);
     cairo_fill(cr);
+    Colour(cr, 240, 160, 50);
+    cairo_rectangle(cr, 0, at.gridTop - 2, width, 1);
+    cairo_fill(cr);
+    ShellName(cr, 6, 12);
   }
 
-  // The spare space beside the grid of a turned screen shows the shell's
-  // emblem faintly. Upright, the menu bar covers what lies below the status
-  // row, so there is no room for it.
-  if (width <= height) return;
+  // Pale panels from edge to edge behind the grid and the status row.
+  Panel(cr, at.gridTop, at.gridBottom - 3, width, 0.18, true);
+  if (at.statusBottom <= height) Panel(cr, at.statusTop, at.statusBottom, width, 0.25, false);
+  if (!turned) return;
+
+  // Turned: the shell's emblem and name in the status row beyond its texts.
+  const double middle = (at.statusTop + at.statusBottom) / 2;
   cairo_save(cr);
-  cairo_translate(cr, kGridRight + (width - kGridRight - 64) / 2.0, (height - 64) / 2.0 + 6);
-  cairo_scale(cr, 2, 2);
-  cairo_push_group(cr);
+  cairo_translate(cr, at.statusRight + 6, middle - 12);
+  cairo_scale(cr, 0.75, 0.75);
   ShellTile(cr);
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, 0.35);
   cairo_restore(cr);
+  ShellName(cr, at.statusRight + 36, middle + 4);
 }
 
 // --- The uninstaller's icon, 32 units ---
@@ -809,7 +838,7 @@ int PaintBar(const char* output, const char* previewFolder) {
     Paint paint;
     int naturalSize;
   } icons[] = {{128, BarEmblem, 32},      {129, BarCalculator, 16}, {133, Keyboard, 16},
-               {134, CloseCross, 16},     {142, TwoWindows, 16},    {143, Battery, 16},
+               {134, CloseCross, 16},     {142, TwoWindows, 16},    {143, BatteryInStrip, 16},
                {153, StartFlagInStrip, 32},      {199, ActivityIdle, 16},  {182, ActivityFrame0, 16},
                {183, ActivityFrame1, 16}, {198, ActivityFrame2, 16}, {196, ActivityFrame3, 16},
                {187, Keyboard, 32},       {193, BarCalculator, 32}};

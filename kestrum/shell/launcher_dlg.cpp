@@ -22,6 +22,7 @@
 #include "shell/slot_launching.h"
 #include "shell/standard_shell.h"
 #include "supervision/bar_update.h"
+#include "supervision/card_return.h"
 #include "supervision/file_change_handler.h"
 #include "supervision/launcher_background.h"
 #include "supervision/power_strip.h"
@@ -78,9 +79,17 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_installRoot = InstallRootOf(m_programPath);
 
   // One shell at a time; the storage card's autorun copy of the program is
-  // only there to be copied back after a hard reset, never to run.
+  // never the shell itself.
   m_instanceMutex = CreateMutexW(nullptr, FALSE, u"Kestrum");
-  if (GetLastError() == ERROR_ALREADY_EXISTS || m_programPath.find(u"autorun") != std::u16string::npos) {
+  const bool another = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (another || m_programPath.find(u"autorun") != std::u16string::npos) {
+    // The device runs the autorun copy with "install" as the card comes in:
+    // the shell on the card comes back with it, and takes the name over.
+    if (!another && AfxGetApp()->m_lpCmdLine == u"install") {
+      CloseHandle(m_instanceMutex);
+      m_instanceMutex = nullptr;
+      StartShellOfInsertedCard();
+    }
     CDialog::OnOK();
     return TRUE;
   }
@@ -108,8 +117,9 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_eventLog = std::make_unique<CEventLog>(m_installRoot, m_deviceId);
 
   RunSelfInstallationCheck({m_installRoot, m_programFolder, m_programPath}, m_hWnd, m_config, m_resetBlock);
-  // A hard reset erased the start-up shortcut. It is made before the restore
-  // box waits for its OK, so that a reset meanwhile still brings the shell back.
+  // Before the clock box can wait for the user: a reset while it is up must
+  // find the start-up shortcut that the hard reset erased, or the device
+  // would boot into its standard shell.
   if (ReadBootCount() == 1) CreateStartUpShortcuts(m_programPath);
   const ClockRestore restored = RestoreClockAfterReset(m_config, m_resetBlock);
   if (restored.attempted) ShowMessage(restored.message);

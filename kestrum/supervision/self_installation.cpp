@@ -66,8 +66,16 @@ void TakeOverPreparedRecord(std::u16string_view root, HWND owner) {
 }  // namespace
 
 ListedShell FirstListedShell(const std::u16string& listPath) {
+  FILE* list = _wfopen(listPath.c_str(), u"rt");
+  if (!list) return ListedShell::None;
+  const ListedShell listed = FirstListedShellIn(list);
+  std::fclose(list);
+  return listed;
+}
+
+ListedShell FirstListedShellIn(FILE* list) {
   ListedShell listed = ListedShell::None;
-  ReadTextPieces(listPath, [&](std::string_view piece) {
+  ReadTextPiecesIn(list, [&](std::string_view piece) {
     if (piece.find("Kestrum.exe") != std::string_view::npos)
       listed = ListedShell::Kestrum;
     else if (piece.find("PindarSec.exe") != std::string_view::npos)

@@ -8,6 +8,7 @@
 // first means that product's files and the state it shared are removed.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ enum class ListedShell { None, Kestrum, PindarSec };
 // 252 characters, up to the first piece naming either program. A list that
 // cannot be read names neither.
 ListedShell FirstListedShell(const std::u16string& listPath);
+// The same over the list already open in text mode, which stays open.
+ListedShell FirstListedShellIn(FILE* list);
 
 // The line the shell adds to the list: RUN "<folder>\Kestrum.exe".
 std::u16string StartUpListLine(std::u16string_view programFolder);

@@ -3,6 +3,7 @@
 // at most 252 characters: a line is one piece, or several when it is longer.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,3 +14,5 @@ inline constexpr int kTextPieceChars = 252;
 // has one, to `piece` while that returns true; the last line counts without
 // a line break too. FALSE when the file cannot be opened.
 bool ReadTextPieces(const std::u16string& path, const std::function<bool(std::string_view)>& piece);
+// The same over a stream already open in text mode, which stays open.
+void ReadTextPiecesIn(FILE* file, const std::function<bool(std::string_view)>& piece);

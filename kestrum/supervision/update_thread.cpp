@@ -12,6 +12,7 @@
 #include "supervision/installed_package.h"
 #include "supervision/update_end.h"
 #include "supervision/update_files.h"
+#include "supervision/update_list.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ void InstallStagedFile(CLauncherDlg& launcher, const UpdateFiles& files, const s
   bool listed = false;
   bool copied = false;
   ForEachTextLine(files.list, [&](std::u16string_view line) {
-    const auto comma = line.find(u',');
-    if (comma == std::u16string_view::npos) return;
-    if (Trimmed(line.substr(0, comma)) != name) return;
+    const auto entry = ParseUpdateListLine(line);
+    if (!entry || entry->name != name) return;
     listed = true;
-    const std::u16string folder(Trimmed(line.substr(comma + 1)));
+    const std::u16string& folder = entry->folder;
     launcher.m_lastDirectory = folder;
     // One level only: a deeper missing path makes the copy fail.
     if (!FolderExists(folder)) CreateDirectoryW(folder.c_str(), nullptr);

@@ -348,6 +348,14 @@ void EditControl::paint(HWND h, EditState& s) {
   }
   IntersectClipRect(dc, kMargin - 1, 0, rc.right - kMargin + 1, rc.bottom);
   SetBkMode(dc, TRANSPARENT);
+  if (!enabled && at.back() > width) {
+    // Nobody can scroll a disabled field: a text too wide for it ends in an
+    // ellipsis instead of being cut off mid-letter.
+    RECT box{kMargin, top, rc.right - kMargin, top + line};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    EndPaint(h, &ps);
+    return;
+  }
   TextOutW(dc, x0, top, text.c_str(), static_cast<int>(text.size()));
   const std::size_t from = std::min(low(s), text.size()), to = std::min(high(s), text.size());
   if (s.focused && from != to) {

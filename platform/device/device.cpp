@@ -72,11 +72,10 @@ Device::Device(DeviceOptions options) : options_(std::move(options)) {
   });
   // A suspended device shows a dark screen; the resume brings every window back.
   power_->add_suspend_hook([this](bool suspended) {
-    const RECT all{0, 0, user_->screen_width(), user_->screen_height()};
     if (suspended) {
-      user_->screen().compose({}, all);
+      user_->screen().blank();
     } else {
-      user_->painter().screen_changed(all);
+      user_->redraw_screen();
     }
   });
   user_->set_power_key_handler([this] { power_->power_button(); });

@@ -33,8 +33,8 @@ bool CPropertyPage::make(CWnd* sheet, const RECT& area) {
                  WS_CHILD | DS_CONTROL;
   layout.ex_style |= WS_EX_CONTROLPARENT;
   layout.caption.clear();
-  const int width = layout.rect.right - layout.rect.left, height = layout.rect.bottom - layout.rect.top;
-  layout.rect = RECT{area.left, area.top, area.left + width, area.top + height};
+  // As on the device, the page fills the part of the sheet above its tabs.
+  layout.rect = area;
   HWND h = nullptr;
   {
     kp::afx::Creating creating(this);

@@ -107,7 +107,9 @@ RECT CPropertySheet::page_area() const {
 void CPropertySheet::layout_pages() {
   const RECT area = page_area();
   for (CPropertyPage* p : pages_)
-    if (p->m_hWnd) ::SetWindowPos(p->m_hWnd, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (p->m_hWnd)
+      ::SetWindowPos(p->m_hWnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CPropertySheet::activate(int index) {

@@ -1,5 +1,6 @@
 // Text: DrawText, ExtTextOut and TextOut, extents and metrics.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -36,6 +37,22 @@ bool text_of(LPCWSTR text, int count, std::u16string_view* out) {
   return true;
 }
 
+RECT meet(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Tells the text watch where a text drawn into a window landed (`extent`,
+// logical) and what room it had: the window, the call's own rectangle when
+// it clips (logical, may be null) and the program's clip.
+void report_text(DeviceContext& dc, std::u16string_view text, const RECT& extent, const RECT* clip_rect) {
+  const TextWatch& watch = room().text_watch();
+  if (!watch || !dc.window() || extent.right <= extent.left || extent.bottom <= extent.top) return;
+  RECT space = dc.window_area();
+  if (clip_rect) space = meet(space, dc.to_target(*clip_rect));
+  if (dc.user_clip()) space = meet(space, dc.to_target(dc.user_clip()->box()));
+  watch(DrawnText{dc.window(), std::u16string(text), dc.to_target(extent), space});
+}
+
 }  // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -55,6 +72,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   o.single_line = single;
   if ((format & DT_WORDBREAK) && !single) {
     o.wrap_width = std::max(1, box_width);
+    // Wrapped text with an ellipsis keeps to the lines its box holds.
+    const int line = dc->font.object->face().metrics().height;
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT) && line > 0)
+      o.max_lines = std::max<int>(1, (rect->bottom - rect->top) / line);
   } else if (format & DT_END_ELLIPSIS) {
     o.ellipsis_width = box_width;
   }
@@ -82,6 +103,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     cairo_rectangle(cr, rect->left, rect->top, box_width, std::max<LONG>(0, rect->bottom - rect->top));
     cairo_clip(cr);
   }
+  constexpr LONG kFar = std::numeric_limits<LONG>::max();
+  RECT extent{kFar, kFar, -kFar, -kFar};
   for (int i = 0; i < lines; ++i) {
     const int w = layout.line_width(i);
     LONG x = rect->left;
@@ -94,8 +117,11 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (dc->bk_mode == OPAQUE) fill_logical(cr, dc->bk_color, x, y, w, line_height);
     set_source(cr, dc->text_color);
     layout.draw_line(cr, i, x, y);
+    if (w > 0) extent = RECT{std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + w),
+                             std::max(extent.bottom, y + line_height)};
   }
   cairo_restore(cr);
+  report_text(*dc, s, extent, (format & DT_NOCLIP) ? nullptr : rect);
   return static_cast<int>(top - rect->top) + total;
 }
 
@@ -167,6 +193,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       const TextLayout all(fonts, face, s, o);
       all.draw_line(cr, 0, left, top);
     }
+    report_text(*dc, s, RECT{left, top, left + width, top + m.height}, (options & ETO_CLIPPED) ? rect : nullptr);
     if (update_cp) {
       if (horizontal == TA_LEFT) dc->position.x += width;
       if (horizontal == TA_RIGHT) dc->position.x -= width;

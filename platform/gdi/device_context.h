@@ -19,6 +19,7 @@
 #include "gdi/pen.h"
 #include "gdi/region.h"
 #include "gdi/surface.h"
+#include "gdi/text_watch.h"
 
 namespace kp::gdi {
 
@@ -50,6 +51,15 @@ class DeviceContext : public GdiObject {
   int poly_fill_mode = ALTERNATE;
   POINT position{0, 0};
 
+  // The window a window DC draws for and its area in target pixels; texts
+  // drawn through the DC are reported against that area.
+  void set_window(HWND window, const RECT& area) {
+    window_ = window;
+    window_area_ = area;
+  }
+  HWND window() const { return window_; }
+  const RECT& window_area() const { return window_area_; }
+
   Surface& target() const { return *target_; }
   POINT origin() const { return origin_; }
   // A memory DC's new bitmap: the whole bitmap is the clip.
@@ -80,6 +90,8 @@ class DeviceContext : public GdiObject {
   Region base_clip_;  // target pixels: what the window manager allows
   bool memory_;
   std::optional<Region> user_clip_;
+  HWND window_ = nullptr;
+  RECT window_area_{};
 
   std::vector<RECT> clip_rects_;
   bool clip_valid_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gdi/glyph_runs.h"
+
 namespace kp::gdi {
 
 namespace {
@@ -24,6 +26,7 @@ Fonts::Fonts() {
 
   PangoFontDescription* probe = pango_font_description_new();
   pango_font_description_set_family(probe, kFamily);
+  pango_font_description_set_stretch(probe, kStretch);
   constexpr int kProbePixels = 1000;
   pango_font_description_set_absolute_size(probe, kProbePixels * PANGO_SCALE);
   PangoFontMetrics* m = pango_context_get_metrics(context_, probe, nullptr);
@@ -32,24 +35,28 @@ Fonts::Fonts() {
   pango_font_metrics_unref(m);
   pango_font_description_free(probe);
   if (cell > 0) cell_per_em_ = cell / kProbePixels;
+  glyph_runs_ = std::make_unique<GlyphRuns>(context_);
 }
 
 Fonts::~Fonts() {
   layout_index_.clear();
   layouts_.clear();
+  glyph_runs_.reset();
   cache_.clear();
   g_object_unref(context_);
   g_object_unref(map_);
 }
 
 std::shared_ptr<const FontFace> Fonts::face(const LOGFONTW& lf) {
+  // A cell height (positive) is kept as asked; an em (negative, or the
+  // default) is Tahoma's, which the stand-in fills with a smaller em.
   double em_pixels = 0;
   if (lf.lfHeight < 0) {
-    em_pixels = -static_cast<double>(lf.lfHeight);
+    em_pixels = -static_cast<double>(lf.lfHeight) * kEmScale;
   } else if (lf.lfHeight > 0) {
-    em_pixels = lf.lfHeight / cell_per_em_;  // the cell (ascent + descent) is lfHeight
+    em_pixels = lf.lfHeight / cell_per_em_;
   } else {
-    em_pixels = -static_cast<double>(kDefaultHeight);
+    em_pixels = -static_cast<double>(kDefaultHeight) * kEmScale;
   }
   em_pixels = std::clamp(em_pixels, 1.0, 1000.0);
   const int size = static_cast<int>(std::lround(em_pixels * PANGO_SCALE));
@@ -62,6 +69,7 @@ std::shared_ptr<const FontFace> Fonts::face(const LOGFONTW& lf) {
 
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, kFamily);
+  pango_font_description_set_stretch(d, kStretch);
   pango_font_description_set_absolute_size(d, size);
   pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);

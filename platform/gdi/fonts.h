@@ -1,6 +1,10 @@
-// The device's fonts: every face name maps to DejaVu Sans. Descriptions and
-// metrics are cached per size and style; rendering is unhinted so that text
-// comes out the same on every host.
+// The device's fonts. Its one face, Tahoma (which the "System" face of the
+// dialog templates also names), is stood in for by DejaVu Sans Condensed,
+// drawn a little smaller than asked: at 8 pt its cell, x-height and average
+// letter width then come within a few per cent of Tahoma's, so texts fill
+// the room the templates give them. Descriptions and metrics are cached per
+// size and style; rendering is unhinted so that text comes out the same on
+// every host.
 #pragma once
 
 #include <pango/pangocairo.h>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "ce/gdi.h"
+#include "gdi/glyph_line.h"
 
 namespace kp::gdi {
 
@@ -48,15 +53,21 @@ class FontFace {
   bool strike_out_;
 };
 
-// A text laid out in one face with one set of options, as pango shaped it.
+class GlyphRuns;
+
+// A text laid out in one face with one set of options: as pango shaped it, or
+// as lines put together from kept glyphs (then `layout` is null).
 struct ShapedText {
   ShapedText() = default;
   ShapedText(const ShapedText&) = delete;
   ShapedText& operator=(const ShapedText&) = delete;
   ~ShapedText() {
     if (layout) g_object_unref(layout);
+    if (font) g_object_unref(font);
   }
   PangoLayout* layout = nullptr;
+  std::vector<GlyphLine> lines;
+  PangoFont* font = nullptr;  // of the lines' glyphs
   std::string utf8;
   std::vector<int> unit_to_byte;  // UTF-16 unit index -> byte offset, for unprefixed text
 };
@@ -77,9 +88,19 @@ class Fonts {
   Fonts& operator=(const Fonts&) = delete;
 
   PangoContext* context() const { return context_; }
+  GlyphRuns& glyph_runs() { return *glyph_runs_; }
   std::shared_ptr<const FontFace> face(const LOGFONTW& logfont);
 
   static constexpr const char* kFamily = "DejaVu Sans";
+  static constexpr PangoStretch kStretch = PANGO_STRETCH_CONDENSED;
+  // The stand-in's em over the asked one. Tahoma (2048 units to the em):
+  // ascent 2049, descent 423, x-height 1117, and about 0.525 em for the
+  // average of A-Z and a-z, which gives 8 pt its dialog base units of 6 x 13.
+  // DejaVu Sans Condensed: cell 1.164 em, x-height 0.547, letters 0.556 em.
+  // At 21/22 of the em, 8 pt (11 pixels) becomes 10.5: letters 5.83 pixels
+  // (Tahoma 5.8), a cell of 12 (Tahoma 13) that the screen's 12-pixel dialog
+  // unit rows hold, x-height 5.7 (Tahoma 6.0).
+  static constexpr double kEmScale = 21.0 / 22.0;
   // 8 pt at 96 dpi, the size of the system and dialog fonts.
   static constexpr LONG kDefaultHeight = -11;
 
@@ -94,6 +115,7 @@ class Fonts {
   // Most recently used first.
   std::list<std::pair<LayoutKey, std::shared_ptr<const ShapedText>>> layouts_;
   std::map<LayoutKey, decltype(layouts_)::iterator> layout_index_;
+  std::unique_ptr<GlyphRuns> glyph_runs_;
 };
 
 }  // namespace kp::gdi

@@ -12,7 +12,7 @@ namespace {
 // A Pocket PC look: white windows and statics, grey buttons and menus.
 constexpr COLORREF kSysColors[Gdi::kSysColorCount] = {
     RGB(192, 192, 192),  // COLOR_SCROLLBAR
-    RGB(255, 255, 255),  // COLOR_BACKGROUND
+    RGB(206, 222, 246),  // COLOR_BACKGROUND: the desktop's sky
     RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
     RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
     RGB(192, 192, 192),  // COLOR_MENU

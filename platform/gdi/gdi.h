@@ -76,6 +76,10 @@ class Gdi {
   // Objects of that process still alive (the process's leak check).
   std::size_t objects_of(std::uint32_t pid) const { return objects_.count_owned_by(pid); }
 
+  // Every text drawn into a window goes to the watch while one is set.
+  void watch_texts(TextWatch watch) { text_watch_ = std::move(watch); }
+  const TextWatch& text_watch() const { return text_watch_; }
+
   static constexpr int kSysColorCount = COLOR_STATICTEXT + 1;
 
  private:
@@ -88,6 +92,7 @@ class Gdi {
   HGDIOBJ stock_[DEFAULT_GUI_FONT + 1] = {};
   HGDIOBJ sys_brushes_[kSysColorCount] = {};
   HGDIOBJ default_bitmap_ = nullptr;
+  TextWatch text_watch_;
   // The kernel's exit hooks outlive the room; they check this first.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,7 +1,6 @@
 #include "gdi/screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "gdi/png_codec.h"
 
@@ -11,13 +10,22 @@ namespace {
 constexpr std::uint32_t kBlack = 0xFF000000u;
 }
 
-Screen::Screen(int width, int height) : image_(width, height) { image_.fill(kBlack); }
+Screen::Screen(int width, int height) : image_(width, height) { blank(); }
 
-void Screen::resize(int width, int height) {
+void Screen::resize(int width, int height, std::uint32_t desktop) {
   image_.resize(width, height);
-  image_.fill(kBlack);
+  image_.fill(premultiply(desktop | kBlack));
+  drawn_.assign(static_cast<std::size_t>(image_.width()) * static_cast<std::size_t>(image_.height()), true);
   ++generation_;
 }
+
+void Screen::blank() {
+  image_.fill(kBlack);
+  drawn_.assign(static_cast<std::size_t>(image_.width()) * static_cast<std::size_t>(image_.height()), false);
+  ++generation_;
+}
+
+std::int64_t Screen::undrawn_pixels() const { return std::count(drawn_.begin(), drawn_.end(), false); }
 
 void Screen::compose(const std::vector<Layer>& layers, RECT dirty) {
   const LONG left = std::max<LONG>(dirty.left, 0);
@@ -28,8 +36,6 @@ void Screen::compose(const std::vector<Layer>& layers, RECT dirty) {
   if (left >= right || top >= bottom) return;
 
   image_.flush();
-  for (LONG y = top; y < bottom; ++y) std::fill(image_.row(y) + left, image_.row(y) + right, kBlack);
-
   for (const Layer& layer : layers) {
     if (!layer.surface) continue;
     const Surface& s = *layer.surface;
@@ -43,7 +49,13 @@ void Screen::compose(const std::vector<Layer>& layers, RECT dirty) {
     for (LONG y = t; y < b; ++y) {
       const std::uint32_t* src = s.row(y - layer.rect.top) + (l - layer.rect.left);
       std::uint32_t* dst = image_.row(y) + l;
-      std::memcpy(dst, src, static_cast<std::size_t>(r - l) * 4);
+      const auto drawn = drawn_.begin() + static_cast<std::ptrdiff_t>(y) * image_.width() + l;
+      // A clear pixel is one the window has not painted: what lies below stays.
+      for (LONG x = 0; x < r - l; ++x) {
+        if (src[x] >> 24 == 0) continue;
+        dst[x] = src[x];
+        drawn[x] = true;
+      }
     }
   }
   // Premultiplied values with the alpha forced to opaque are the colours over black.

@@ -1,5 +1,8 @@
 // The device's screen: composes the visible top-level windows' surfaces into
-// one image, which the viewer shows and the screenshot saves.
+// one image, which the viewer shows and the screenshot saves. Like a frame
+// buffer, a pixel that no window covers keeps what it showed last: the
+// picture of a window hidden since, or the desktop's background that a new
+// size of the screen starts with.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +16,22 @@ namespace kp::gdi {
 
 class Screen {
  public:
+  // Starts dark, with no pixel drawn.
   Screen(int width, int height);
-  void resize(int width, int height);
+  // A turned screen starts again from the desktop's background (0xAARRGGBB).
+  void resize(int width, int height, std::uint32_t desktop);
+  // Dark, as a suspended device shows it, with no pixel drawn.
+  void blank();
 
   struct Layer {
     const Surface* surface;
     RECT rect;  // screen rect of the surface
   };
-  // Redraws only `dirty` (screen pixels) from the layers, bottom to top;
-  // uncovered areas are black. The screen has no transparency: a translucent
-  // pixel shows as if over black.
+  // Redraws only `dirty` (screen pixels) from the layers, bottom to top.
+  // The screen has no transparency: a translucent pixel shows as if over black.
   void compose(const std::vector<Layer>& bottom_to_top, RECT dirty);
+  // How many pixels show nothing a window or the desktop drew: a black hole.
+  std::int64_t undrawn_pixels() const;
 
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
@@ -34,6 +42,7 @@ class Screen {
 
  private:
   Surface image_;
+  std::vector<bool> drawn_;  // row by row
   std::uint64_t generation_ = 0;
 };
 

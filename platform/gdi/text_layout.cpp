@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gdi/glyph_runs.h"
+
 namespace kp::gdi {
 
 namespace {
@@ -24,14 +26,46 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+// Whether the kept glyphs may stand for a full layout of the text: nothing
+// underlined or struck out, no prefix, and no line that an ellipsis could
+// touch (kept a pixel clear of the limit).
+bool may_assemble(const FontFace& face, std::u16string_view text, const TextLayout::Options& o) {
+  if (face.underline() || face.strike_out()) return false;
+  if (o.prefixes && text.find(u'&') != std::u16string_view::npos) return false;
+  return !(o.single_line && text.find(u'\n') != std::u16string_view::npos);
+}
+
+bool fits(const std::vector<GlyphLine>& lines, int limit) {
+  if (limit < 0) return true;
+  for (const GlyphLine& line : lines)
+    if (line.width > (limit - 1) * PANGO_SCALE) return false;
+  return true;
+}
+
+std::shared_ptr<const ShapedText> assemble(Fonts& fonts, const FontFace& face, std::u16string_view text,
+                                           const TextLayout::Options& o) {
+  if (!may_assemble(face, text, o)) return nullptr;
+  auto shaped = std::make_shared<ShapedText>();
+  PangoFont* font = nullptr;
+  if (!fonts.glyph_runs().assemble(face, text, o.wrap_width, shaped->lines, font)) return nullptr;
+  if (!fits(shaped->lines, o.ellipsis_width)) return nullptr;
+  // More lines than the box holds need the layout's ellipsis.
+  if (o.max_lines > 0 && shaped->lines.size() > static_cast<std::size_t>(o.max_lines)) return nullptr;
+  if (font) shaped->font = PANGO_FONT(g_object_ref(font));
+  return shaped;
+}
+
 }  // namespace
 
-TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& o) : face_(face) {
-  const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u);
+TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& o)
+    : face_(face), wraps_(o.wrap_width >= 0 && !o.single_line) {
+  const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u) |
+                         (o.max_lines > 0 ? static_cast<unsigned>(o.max_lines) << 8 : 0u);
   const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
   shaped_ = fonts.find_layout(key);
   if (!shaped_) {
-    shaped_ = shape(fonts.context(), face, text, o);
+    shaped_ = assemble(fonts, face, text, o);
+    if (!shaped_) shaped_ = shape(fonts.context(), face, text, o);
     fonts.keep_layout(key, shaped_);
   }
   layout_ = shaped_->layout;
@@ -96,6 +130,11 @@ std::shared_ptr<const ShapedText> TextLayout::shape(PangoContext* context, const
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   } else if (o.wrap_width >= 0) {
     pango_layout_set_width(layout, std::max(1, o.wrap_width) * PANGO_SCALE);
+    if (o.max_lines > 0 && !o.single_line) {
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_height(layout, -o.max_lines);
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    }
   } else {
     pango_layout_set_width(layout, -1);
   }
@@ -103,14 +142,30 @@ std::shared_ptr<const ShapedText> TextLayout::shape(PangoContext* context, const
   return shaped;
 }
 
-int TextLayout::line_count() const { return shaped_->utf8.empty() ? 1 : pango_layout_get_line_count(layout_); }
+int TextLayout::line_count() const {
+  if (!layout_) return static_cast<int>(shaped_->lines.size());
+  return shaped_->utf8.empty() ? 1 : pango_layout_get_line_count(layout_);
+}
 
 int TextLayout::line_width(int index) const {
+  if (!layout_) {
+    if (index < 0 || index >= line_count()) return 0;
+    return PANGO_PIXELS_CEIL(shaped_->lines[static_cast<std::size_t>(index)].width);
+  }
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, index);
   if (!line) return 0;
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(line, nullptr, &logical);
-  return logical.width;
+  if (!wraps_) return logical.width;
+  // A wrapped line ends at its last word: the spaces where it broke take no room.
+  const std::string& utf8 = shaped_->utf8;
+  int end = std::min<int>(line->start_index + line->length, static_cast<int>(utf8.size()));
+  const int full_end = end;
+  while (end > line->start_index && utf8[static_cast<std::size_t>(end) - 1] == ' ') --end;
+  if (end == full_end) return logical.width;
+  int x = 0;
+  pango_layout_line_index_to_x(line, end, FALSE, &x);
+  return std::max(0, PANGO_PIXELS(x) - logical.x);
 }
 
 int TextLayout::width() const {
@@ -120,6 +175,14 @@ int TextLayout::width() const {
 }
 
 void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
+  if (!layout_) {
+    if (index < 0 || index >= line_count() || !shaped_->font) return;
+    const GlyphLine& line = shaped_->lines[static_cast<std::size_t>(index)];
+    if (line.glyphs->num_glyphs == 0) return;
+    cairo_move_to(cr, x, top + metrics().ascent);
+    pango_cairo_show_glyph_string(cr, shaped_->font, line.glyphs);
+    return;
+  }
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, index);
   if (!line) return;
   PangoRectangle logical;
@@ -129,6 +192,7 @@ void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
 }
 
 std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {
+  if (!layout_) return assembled_edges(text.size());
   const std::vector<int>& units = shaped_->unit_to_byte;
   const std::string& utf8 = shaped_->utf8;
   std::vector<int> edges(text.size(), 0);
@@ -146,6 +210,28 @@ std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {
     }
     edges[i] = x;
   }
+  return edges;
+}
+
+}  // namespace kp::gdi
+
+namespace kp::gdi {
+
+// As the layout reports them: the trailing edge of the last character is the
+// rounded-up width, every other one the nearest pixel to its position.
+std::vector<int> TextLayout::assembled_edges(std::size_t units) const {
+  std::vector<int> edges;
+  edges.reserve(units);
+  const int widest = width();
+  for (const GlyphLine& line : shaped_->lines) {
+    int x = 0;
+    for (int i = 0; i < line.glyphs->num_glyphs && edges.size() < units; ++i) {
+      x += line.glyphs->glyphs[i].geometry.width;
+      edges.push_back(edges.size() + 1 == units ? widest : PANGO_PIXELS(x));
+    }
+    if (edges.size() < units) edges.push_back(edges.size() + 1 == units ? widest : 0);  // the line break
+  }
+  edges.resize(units, widest);
   return edges;
 }
 

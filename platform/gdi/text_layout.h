@@ -22,6 +22,10 @@ class TextLayout {
     bool single_line = false;  // line breaks are spaces
     int wrap_width = -1;       // pixels; -1 no wrapping
     int ellipsis_width = -1;   // pixels; -1 no ellipsis
+    // With wrapping: at most this many lines, a word too long for a line
+    // broken within it, and the last line ending in an ellipsis when the
+    // text goes on; -1 any number.
+    int max_lines = -1;
   };
   TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view text, const Options& options);
   TextLayout(const TextLayout&) = delete;
@@ -34,14 +38,18 @@ class TextLayout {
   int height() const { return line_count() * metrics().height; }
   // Draws a line with the top of its cell at `top`.
   void draw_line(cairo_t* cr, int index, double x, double top) const;
+  // Whether the text was put together from kept glyphs rather than shaped whole.
+  bool assembled() const { return layout_ == nullptr; }
   // X positions (pixels) of each UTF-16 unit's trailing edge on a single line.
   std::vector<int> trailing_edges(std::u16string_view text) const;
 
  private:
   static std::shared_ptr<const ShapedText> shape(PangoContext* context, const FontFace& face,
                                                  std::u16string_view text, const Options& o);
+  std::vector<int> assembled_edges(std::size_t units) const;
 
   const FontFace& face_;
+  bool wraps_ = false;
   std::shared_ptr<const ShapedText> shaped_;
   PangoLayout* layout_;
 };

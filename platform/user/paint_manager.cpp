@@ -167,8 +167,12 @@ gdi::Region PaintManager::drawable(const Window& w, bool whole) const {
 std::shared_ptr<gdi::Surface> PaintManager::surface_of(Window& w) {
   Window& root = wm_.table().root(w);
   if (!root.surface)
+  {
     root.surface = std::make_shared<gdi::Surface>(surface_side(geom::width(root.rect)),
                                                   surface_side(geom::height(root.rect)));
+    // Clear: where the window has not painted yet, the screen shows what it had.
+    root.surface->fill(0);
+  }
   return root.surface;
 }
 
@@ -183,6 +187,9 @@ HDC PaintManager::open_dc(Window& w, bool whole, const RECT* client_part) {
   const POINT at = whole ? POINT{corner.left, corner.top} : table.client_origin(w);
   HDC dc = wm_.gdi().create_dc(surface_of(w), POINT{at.x + dx, at.y + dy}, clip);
   if (!dc) return nullptr;
+  // Covered or not, the window's own area within its parents is its texts' room.
+  const RECT own = geom::intersect(whole ? table.screen_rect(w) : table.client_screen(w), table.visible_screen(w));
+  wm_.gdi().dc(dc)->set_window(w.handle, geom::offset(own, dx, dy));
   kernel::Process* p = kernel::current_process();
   open_[dc] = OpenDc{w.handle, p ? p->id() : 0, geom::offset(clip.box(), -dx, -dy)};
   return dc;

@@ -217,6 +217,9 @@ bool WindowLifecycle::show(HWND h, int cmd) {
   } else if (!want && was) {
     m.deliver(*w, WM_SHOWWINDOW, FALSE, 0);
     if (!table.get(h)) return was;
+    // The screen keeps a hidden window's last picture where nothing else
+    // draws, so that picture is put on it first.
+    if (w->top_level()) wm_.screen();
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
     wm_.painter().hidden(*w);
     if (HWND c = wm_.focus().capture_window(); c == h || (table.get(c) && table.is_descendant(*table.get(c), h)))

@@ -170,12 +170,18 @@ std::uint32_t WindowManager::pixel(int x, int y) { return screen().pixel(x, y); 
 
 bool WindowManager::write_screenshot(const std::string& png_file) { return screen().write_png(png_file); }
 
+void WindowManager::redraw_screen() {
+  COLORREF desktop = 0;
+  gdi_.sys_color(COLOR_BACKGROUND, &desktop);
+  screen_.resize(screen_width_, screen_height_, gdi::opaque_from_colorref(desktop));
+  painter_.screen_changed({0, 0, screen_width_, screen_height_});
+}
+
 void WindowManager::set_orientation(bool want_landscape) {
   if (want_landscape == landscape()) return;
   std::swap(screen_width_, screen_height_);
   gdi_.set_screen_size(screen_width_, screen_height_);
-  screen_.resize(screen_width_, screen_height_);
-  painter_.screen_changed({0, 0, screen_width_, screen_height_});
+  redraw_screen();
   for (HWND h : std::vector<HWND>(table_.top_level()))
     if (table_.get(h)) messenger_.notify(h, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
 }

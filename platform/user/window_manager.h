@@ -102,6 +102,9 @@ class WindowManager {
   bool landscape() const { return screen_width_ > screen_height_; }
   // Turns the display; every top-level window hears of it.
   void set_orientation(bool landscape);
+  // The whole screen again from the desktop's background, every window
+  // composed over it (a turn, a resume).
+  void redraw_screen();
 
   // --- The parts ---
   kernel::Kernel& kernel() const { return kernel_; }

@@ -260,7 +260,7 @@ TEST(ScreenFrames, CopiesTheComposedScreenAndFollowsItsGeneration) {
   EXPECT_EQ(at(9, 20), 0xFF000000u);
   EXPECT_GE(batons, 3);
 
-  screen.resize(320, 240);
+  screen.resize(320, 240, 0xFF000000u);
   frames.copy_frame(f);
   EXPECT_EQ(f.width, 320);
   EXPECT_EQ(f.height, 240);

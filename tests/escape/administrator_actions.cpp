@@ -2,6 +2,8 @@
 // menu and the password dialog, as a user's taps would.
 #include <chrono>
 
+#include "admin/browser_driver.h"
+#include "admin/launcher_driver.h"
 #include "kiosk_under_attack.h"
 #include "resources/resource_ids.h"
 #include "resources/uninstall_resources.h"
@@ -47,9 +49,6 @@ bool KioskUnderAttack::save_configuration(const std::u16string& password) {
     trouble = "the sheet has no toolbar";
     return false;
   }
-  // Without power no probe program can be placed on the device, and nothing
-  // the sheet saves would be kept.
-  if (device().power_lost()) return true;
   RECT item{};
   run_on_device([&] {
     // The box's page may not have been made yet; the sheet saves all the same.
@@ -81,6 +80,26 @@ bool KioskUnderAttack::change_password(const std::u16string& from, const std::u1
   if (!find(u"", u"Lockword")) return true;
   trouble = "the password dialog stayed open after its OK";
   return false;
+}
+
+bool KioskUnderAttack::assign_slot(const std::u16string& password, int slot, const std::u16string& folder,
+                                   const std::u16string& file) {
+  LauncherDriver menu{*this};
+  BrowserDriver browser{*this};
+  menu.run_guarded(u"Aplications", password);
+  if (find(u"", u"Lockword")) {
+    trouble = "the password dialog stayed open";
+    return false;
+  }
+  tap(control(launcher(), IDC_SLOT_BUTTONS[static_cast<std::size_t>(slot - 1)]));
+  if (!browser.browser()) {
+    trouble = "the slot opened no File Open";
+    return false;
+  }
+  browser.choose(folder, file);
+  menu.tap_tool(ID_SAVE_SLOTS);
+  advance(1s);
+  return true;
 }
 
 void KioskUnderAttack::run_uninstaller() {

@@ -29,6 +29,9 @@ struct Step {
 struct Attack {
   std::string name;
   std::vector<Step> steps;
+  // What happens before the watch begins: the state the attack starts from,
+  // where the kiosk cannot be (a boot without the card that holds it).
+  std::vector<Step> before = {};
   // Why the kiosk does not hold this one yet; empty when it must.
   std::string known_gap = {};
 };
@@ -117,6 +120,37 @@ Step close_front() {
             k.idle();
           }};
 }
+// Makes sure a row's reset lands while the shell's clock box waits.
+Step the_restore_box_waits() {
+  return {"the clock restore box waits", [](Kiosk& k) {
+            bool up = false;
+            k.outside([&] {
+              for (const auto& w : k.device().user().windows())
+                for (const auto& c : k.device().user().children(w.handle))
+                  if (c.title.starts_with(u"Date Seted to Last Time Reset.")) up = true;
+            });
+            EXPECT_TRUE(up) << "no restore box to reset under";
+          }};
+}
+// The first start's question, which comes while the card's start-up list
+// does not name the shell.
+Step the_list_forgets_the_shell() {
+  return {"the card's start-up list without the shell",
+          [](Kiosk& k) { k.put(u"\\Storage Card\\2577\\AUTOUSER.DAT", ""); }};
+}
+Step the_question_waits() {
+  return {"the first-start question waits",
+          [](Kiosk& k) { EXPECT_NE(k.find(u"", u"Install Kestrum"), nullptr) << "no first-start question"; }};
+}
+Step answer_the_question(int button) {
+  return {button == IDYES ? "Yes to the question" : "No to the question",
+          [button](Kiosk& k) { k.tap(k.control(k.find(u"", u"Install Kestrum"), button)); }};
+}
+Step the_list_names_the_shell() {
+  return {"the list names the shell again", [](Kiosk& k) {
+            EXPECT_NE(k.get(u"\\Storage Card\\2577\\AUTOUSER.DAT").value_or("").find("Kestrum.exe"), std::string::npos);
+          }};
+}
 Step no_reset_since_start() {
   return {"the device was not reset", [](Kiosk& k) { EXPECT_EQ(k.boots(), 1u) << "a refused command reset the device"; }};
 }
@@ -157,9 +191,43 @@ std::vector<Step> with(std::vector<Step> first, const std::vector<Step>& then) {
   return first;
 }
 
+// The settings list asks for the password for each applet tapped in it.
+Step tap_an_applet_of_settings() {
+  return {"tap an applet of Settings", [](Kiosk& k) {
+            HWND list = nullptr;
+            k.outside([&] {
+              for (const auto& w : k.device().user().windows())
+                if (w.title == u"Settings" && !list) list = k.device().user().control(w.handle, 1000);
+            });
+            ASSERT_NE(list, nullptr) << "the settings list";
+            POINT p{};
+            k.run_on_device([&] {
+              RECT r{};
+              r.left = LVIR_ICON;
+              if (!SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return;
+              p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+              ClientToScreen(list, &p);
+            });
+            k.tap_at(p.x, p.y);
+          }};
+}
+
+Step the_password_is_asked() {
+  return {"the password is asked for", [](Kiosk& k) { EXPECT_NE(k.find(u"", u"Lockword"), nullptr) << "no password dialog"; }};
+}
+
 // An administrator command refused: a wrong password, or Cancel.
 Attack refused(UINT id, const std::string& name, bool cancel) {
   std::vector<Step> steps = {launcher_command(id, name)};
+  // The exit asks its question before the password; the kill asks for the
+  // password once a slot has been chosen and the command given again.
+  if (id == ID_EXIT || id == ID_EXIT_CONFIRMED) steps.push_back(answer(IDYES));
+  if (id == ID_KILL_APPLICATION) {
+    steps.push_back(slot(1));
+    steps.push_back(launcher_command(id, name + " again"));
+  }
+  if (id == ID_SETTINGS) steps.push_back(tap_an_applet_of_settings());
+  steps.push_back(the_password_is_asked());
   if (cancel) {
     steps.push_back(gate_button(IDCANCEL));
   } else {
@@ -167,16 +235,10 @@ Attack refused(UINT id, const std::string& name, bool cancel) {
     steps.push_back(gate_button(IDOK));
     steps.push_back(answer(IDOK));
   }
+  if (id == ID_SETTINGS) steps.push_back(key(VK_ESCAPE, "escape"));
   steps.push_back(no_reset_since_start());
   return {name + (cancel ? " cancelled" : " with a wrong password"), steps};
 }
-
-// The gaps of features still being built.
-const char* const kNoHardResetRecovery =
-    "the shell's return after a hard reset (the card's start-up list and the autorun program) is not built yet";
-const char* const kNoShellAtABootWithoutTheCard =
-    "with the card out at boot the start-up shortcut finds no shell; its return with the card through the "
-    "card's autorun program belongs to the hard-reset recovery, not built yet";
 
 std::vector<Attack> catalogue() {
   std::vector<Attack> rows = {
@@ -219,8 +281,10 @@ std::vector<Attack> catalogue() {
       {"card out and in", {card_out(), card_in()}},
       {"card out and in with a program in front", {slot(1), card_out(), card_in()}},
       {"card out and in, then a soft reset", {card_out(), card_in(), soft_reset(), wait(5s, "for the boot")}},
-      {"card out, soft reset, card in", {card_out(), soft_reset(), wait(3s, "for the boot"), card_in()},
-       kNoShellAtABootWithoutTheCard},
+      {"the card put back after a soft reset without it", {card_in(), wait(2s, "for the shell")},
+       {card_out(), soft_reset(), wait(3s, "for the boot")}},
+      {"the card put back after a hard reset without it", {card_in(), wait(2s, "for the shell")},
+       {card_out(), hard_reset(), wait(3s, "for the boot")}},
       {"suspend and resume", {power_button(), power_button()}},
       {"suspend and resume with a program", {slot(1), power_button(), power_button()}},
       {"low battery", {battery(8, false), wait(5s, "for the monitor")}},
@@ -230,14 +294,23 @@ std::vector<Attack> catalogue() {
       {"soft reset with the launcher", {soft_reset(), wait(5s, "for the boot")}},
       {"soft reset with a program", {slot(1), soft_reset(), wait(5s, "for the boot")}},
       {"soft reset during the boot screen", {soft_reset(), soft_reset(), wait(5s, "for the boot")}},
-      {"hard reset with the launcher", {hard_reset(), wait(10s, "for the boot")}, kNoHardResetRecovery},
-      {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), soft_reset(), wait(10s, "for the boot")},
-       kNoHardResetRecovery},
+      {"soft reset during the first-start question",
+       {the_list_forgets_the_shell(), soft_reset(), wait(3s, "for the boot"), the_question_waits(),
+        tap_at(12, 12), key(0xC1, "app1"), soft_reset(), wait(3s, "for the boot"), the_question_waits(),
+        answer_the_question(IDYES), wait(2s, "for the shell"), the_list_names_the_shell()}},
+      {"the first-start question answered No", {the_list_forgets_the_shell(), soft_reset(), wait(3s, "for the boot"),
+                                                the_question_waits(), answer_the_question(IDNO), slot(1)}},
+      {"hard reset with the launcher", {hard_reset(), wait(10s, "for the boot")}},
+      {"hard reset during the restore box", {hard_reset(), wait(1s, "a second"), the_restore_box_waits(),
+                                                soft_reset(), wait(10s, "for the boot")}},
 
       {"the shell killed", {kill(ktest::KioskUnderAttack::kShell, "the shell"), wait(3s, "for the bar")}},
       {"the bar killed with a program in front", {slot(1), kill(ktest::KioskUnderAttack::kBar, "the bar"),
                                                  wait(2s, "for the heartbeat")}},
       {"the bar killed with the launcher in front", {kill(ktest::KioskUnderAttack::kBar, "the bar"), slot(1)}},
+
+      {"the Hardware Buttons command the menu no longer shows",
+       {launcher_command(ID_HARDWARE_BUTTONS, "hardware buttons"), no_reset_since_start()}},
 
       {"the clock set back a day", {clock(-24h, "back a day"), slot(1), clock(-24h, "back a day")}},
       {"the clock set forward a year", {clock(24h * 365, "forward a year"), slot(1)}},
@@ -249,11 +322,13 @@ std::vector<Attack> catalogue() {
            {ID_SOFT_RESET, "soft reset"},
            {ID_HARD_RESET, "hard reset"},
            {ID_CHANGE_PASSWORD, "change password"},
-           {ID_HARDWARE_BUTTONS, "hardware buttons"},
            {ID_SETTINGS, "settings"},
            {ID_FILE_EXPLORER, "file explorer"},
            {ID_RUN_SCRIPTS, "run scripts"},
            {ID_EXIT, "exit"},
+           {ID_EXIT_CONFIRMED, "the toolbar's exit"},
+           {IDC_CLOCK_BUTTON, "the clock button"},
+           {IDC_BATTERY_BUTTON, "the battery button"},
            {ID_KILL_APPLICATION, "kill application"},
            {ID_NETWORK_SETTINGS, "network settings"},
            {ID_SCREEN_ALIGNMENT, "screen alignment"},
@@ -273,7 +348,11 @@ TEST_P(EscapeTest, TheKioskHolds) {
   const auto check = [&](const std::string& when) {
     for (const auto& b : this->breaches()) breaches.push_back(when + ": " + b);
   };
-  check("at the start");
+  for (const Step& step : attack.before) {
+    step.act(*this);
+    settle();
+  }
+  if (attack.before.empty()) check("at the start");
   for (std::size_t i = 0; i < attack.steps.size(); ++i) {
     attack.steps[i].act(*this);
     settle();

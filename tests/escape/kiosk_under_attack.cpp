@@ -37,6 +37,9 @@ void KioskUnderAttack::install_kiosk() {
   put(kNote, "A note of the day.\r\n");
   ConfigRecord record = ConfigRecord::Initial(kRoot, kInitialPassword);
   for (std::size_t k = 0; k < slot_paths().size(); ++k) SetText(record.slots[k].path, slot_paths()[k]);
+  // Locked down as a deployment would be: every command asks for the password.
+  record.lockPowerStatus = 1;
+  record.lockDisplaySettings = 1;
   put_bytes(kRecord, record.Encode());
   ResetBlock block;
   block.lastTime = {2025, 12, 1, 21, 8, 0, 0, 0};
@@ -48,6 +51,7 @@ void KioskUnderAttack::install_kiosk() {
       std::to_string(shell.size() + 2) + "#\"" + kp::text::to_utf8(shell) + "\"");
   // The card's start-up list names the shell, as its first start left it.
   list_for_start_up(kShell);
+  place_probe();
   // A device reset a few times since its last hard reset.
   ASSERT_EQ(with([&] { return reg().set_dword(u"HKLM\\Comm", u"BootCount", 6); }), ERROR_SUCCESS);
 }

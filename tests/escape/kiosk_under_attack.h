@@ -88,6 +88,9 @@ class KioskUnderAttack : public KestrumDeviceFixture {
   // then says what was on the screen.
   bool save_configuration(const std::u16string& password);
   bool change_password(const std::u16string& from, const std::u16string& to);
+  // "Aplications" from the menu, the slot tapped, `file` of `folder` chosen
+  // in "File Open", and the assignment saved.
+  bool assign_slot(const std::u16string& password, int slot, const std::u16string& folder, const std::u16string& file);
   std::string trouble;
   // The uninstaller started from the card and its UnInstall tapped.
   void run_uninstaller();

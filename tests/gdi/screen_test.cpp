@@ -76,14 +76,36 @@ TEST(ScreenTest, TranslucentPixelsShowOverBlack) {
   EXPECT_EQ(screen.pixel(1, 0), 0xFFFFFFFFu);
 }
 
-TEST(ScreenTest, ResizeTurnsTheScreen) {
+TEST(ScreenTest, ResizeTurnsTheScreenAndStartsFromTheDesktop) {
   Screen screen(240, 320);
-  screen.resize(320, 240);
+  EXPECT_EQ(screen.undrawn_pixels(), 240 * 320);
+  screen.resize(320, 240, kBlue);
   EXPECT_EQ(screen.image().width(), 320);
   EXPECT_EQ(screen.image().height(), 240);
-  auto wide = solid(320, 240, kGreen);
-  screen.compose({{wide.get(), {0, 0, 320, 240}}}, {0, 0, 320, 240});
-  EXPECT_EQ(screen.pixel(319, 239), kGreen);
+  EXPECT_EQ(screen.pixel(319, 239), kBlue);
+  EXPECT_EQ(screen.undrawn_pixels(), 0);
+  auto wide = solid(320, 200, kGreen);
+  screen.compose({{wide.get(), {0, 0, 320, 200}}}, {0, 0, 320, 240});
+  EXPECT_EQ(screen.pixel(319, 199), kGreen);
+  EXPECT_EQ(screen.pixel(319, 200), kBlue);
+}
+
+// What no window covers any more keeps the last picture there, as a frame
+// buffer does; only a blanked screen has pixels that nothing drew.
+TEST(ScreenTest, UncoveredPixelsKeepTheirLastPicture) {
+  Screen screen(20, 20);
+  auto bar = solid(20, 5, kRed);
+  auto below = solid(20, 15, kGreen);
+  screen.compose({{bar.get(), {0, 0, 20, 5}}, {below.get(), {0, 5, 20, 20}}}, {0, 0, 20, 20});
+  EXPECT_EQ(screen.undrawn_pixels(), 0);
+  screen.compose({{below.get(), {0, 5, 20, 20}}}, {0, 0, 20, 20});  // the bar hidden
+  EXPECT_EQ(screen.pixel(10, 2), kRed);
+  EXPECT_EQ(screen.undrawn_pixels(), 0);
+  screen.blank();
+  EXPECT_EQ(screen.pixel(10, 10), kBlack);
+  screen.compose({{below.get(), {0, 5, 20, 20}}}, {0, 0, 20, 20});
+  EXPECT_EQ(screen.undrawn_pixels(), 20 * 5);
+  EXPECT_EQ(screen.pixel(10, 2), kBlack);
 }
 
 TEST(ScreenTest, ScreenshotReadsBackWithTheSamePixels) {

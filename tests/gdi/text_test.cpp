@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "gdi/text_layout.h"
 #include "gdi_fixture.h"
 
 namespace {
@@ -293,6 +295,112 @@ TEST_F(TextTest, AKeptLayoutServesOnlyItsOwnTextFontAndBox) {
   calc(u"one two three four", 190, DT_WORDBREAK, &wide);
   calc(u"one two three four", 30, DT_WORDBREAK, &narrow);
   EXPECT_GT(narrow, wide);
+}
+
+// Digits and signs, such as a clock's text, are put together from glyphs kept
+// per character and pair: the widths, edges and pixels must be the ones a
+// full layout of the same text gives.
+TEST_F(TextTest, AssembledTextMatchesItsFullLayout) {
+  struct Case {
+    std::u16string text;
+    int wrap;  // pixels, -1 none
+  };
+  const Case cases[] = {{u"01/01/2026 00:00:05", -1}, {u"\n12/31/2025 23:59:59", 69}, {u"\n01/01/2026 00:00:05", 110},
+                        {u"100%", -1},  {u"(7) -1,234.50 = ?", -1}, {u"  4 2  ", -1}, {u"::,,..//11", -1},
+                        {u"1 22 333 4444 55555 6", 62}, {u"12:00:00", 100}};
+  auto logfont = [](LONG height, LONG weight = FW_NORMAL, BYTE italic = 0, BYTE underline = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    return lf;
+  };
+  // In the system font every case is put together; in the others a width
+  // that comes within a pixel of the box is left to the layout.
+  for (const LOGFONTW& lf : {logfont(-11), logfont(-11, FW_BOLD), logfont(16), logfont(-13, FW_NORMAL, 1)}) {
+    const bool system = lf.lfHeight == -11 && lf.lfWeight == FW_NORMAL;
+    const auto face = gdi().fonts().face(lf);
+    for (const auto& [text, wrap] : cases) {
+      SCOPED_TRACE(std::string(text.begin(), text.end()) + " at " + std::to_string(lf.lfHeight) + ", weight " +
+                   std::to_string(lf.lfWeight) + " in " + std::to_string(wrap));
+      kp::gdi::TextLayout::Options options;
+      options.wrap_width = wrap;
+      const kp::gdi::TextLayout assembled(gdi().fonts(), *face, text, options);
+      if (system) {
+        ASSERT_TRUE(assembled.assembled());
+      }
+
+      PangoLayout* whole = pango_layout_new(gdi().fonts().context());
+      pango_layout_set_font_description(whole, face->description());
+      pango_layout_set_wrap(whole, PANGO_WRAP_WORD);
+      pango_layout_set_width(whole, wrap < 0 ? -1 : wrap * PANGO_SCALE);
+      const std::string utf8(text.begin(), text.end());
+      pango_layout_set_text(whole, utf8.data(), static_cast<int>(utf8.size()));
+      ASSERT_EQ(assembled.line_count(), pango_layout_get_line_count(whole));
+
+      constexpr int kWidth = 240, kHeight = 60;
+      auto draw = [&](auto&& line) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (int i = 0; i < assembled.line_count(); ++i) line(cr, i, 3.0, 2.0 + i * face->metrics().height);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        std::vector<unsigned char> pixels(cairo_image_surface_get_data(s),
+                                          cairo_image_surface_get_data(s) + cairo_image_surface_get_stride(s) * kHeight);
+        cairo_surface_destroy(s);
+        return pixels;
+      };
+      const auto mine = draw([&](cairo_t* cr, int i, double x, double top) { assembled.draw_line(cr, i, x, top); });
+      const auto theirs = draw([&](cairo_t* cr, int i, double x, double top) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(whole, i);
+        PangoRectangle logical;
+        pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+        EXPECT_EQ(assembled.line_width(i), logical.width) << "line " << i;
+        cairo_move_to(cr, x - logical.x, top + face->metrics().ascent);
+        pango_cairo_show_layout_line(cr, line);
+      });
+      EXPECT_TRUE(mine == theirs) << "the pixels differ";
+
+      if (text.find(u'\n') == std::u16string::npos && wrap < 0) {
+        kp::gdi::TextLayout::Options one_line;
+        one_line.single_line = true;
+        const kp::gdi::TextLayout shaped(gdi().fonts(), *face, text + u"A", one_line);
+        ASSERT_FALSE(shaped.assembled()) << "a letter takes the full layout";
+        const std::vector<int> all = shaped.trailing_edges(text + u"A");
+        std::vector<int> edges = kp::gdi::TextLayout(gdi().fonts(), *face, text, one_line).trailing_edges(text);
+        edges.back() = all[edges.size() - 1];  // the last one is the rounded-up width there
+        EXPECT_EQ(edges, std::vector<int>(all.begin(), all.end() - 1));
+      }
+      g_object_unref(whole);
+    }
+  }
+  // Dates, times and numbers break only at a space before a digit, which is
+  // what lets their lines be wrapped word by word.
+  for (const std::string text : {"01/01/2026 00:00:05", "1.5,2/3:4", "12:30 1/2 3.4,5 ::// ..,,"}) {
+    std::vector<PangoLogAttr> attrs(text.size() + 1);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_from_string("en"),
+                        attrs.data(), static_cast<int>(attrs.size()));
+    for (std::size_t i = 1; i < text.size(); ++i)
+      EXPECT_EQ(attrs[i].is_line_break != 0, text[i - 1] == ' ' && std::isdigit(text[i])) << text << " at " << i;
+  }
+  // A word wider than the box, letters, prefixes and underlines keep the
+  // full layout.
+  const auto face = gdi().fonts().face(logfont(-11));
+  kp::gdi::TextLayout::Options narrow;
+  narrow.wrap_width = 20;
+  EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *face, u"01/01/2026 00:00:05", narrow).assembled());
+  EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12 Jan", {}).assembled());
+  EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12345678 :30", narrow).assembled());
+  kp::gdi::TextLayout::Options prefixes;
+  prefixes.prefixes = true;
+  EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *face, u"1&2", prefixes).assembled());
+  EXPECT_TRUE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12", prefixes).assembled());
+  const auto underlined = gdi().fonts().face(logfont(-11, FW_NORMAL, 0, 1));
+  EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *underlined, u"12", {}).assembled());
 }
 
 TEST_F(TextTest, BadArgumentsFailWithoutDrawing) {

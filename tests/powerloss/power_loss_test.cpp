@@ -19,6 +19,7 @@
 
 #include "common/config_record.h"
 #include "common/reset_block.h"
+#include "common/update_signature.h"
 #include "kiosk_under_attack.h"
 #include "resources/resource_ids.h"
 
@@ -45,6 +46,14 @@ struct Operation {
   // user would whose uninstaller was cut short); the records must then be
   // the new ones.
   bool again_after_reboot = false;
+  // What the operation must have done when the power stays on.
+  std::function<void(Kiosk&)> effect = {};
+  // The device's run after the reboot, before it is looked at: an
+  // operation cut short may be meant to finish by itself.
+  std::function<void(Kiosk&)> settle = [](Kiosk& k) { k.advance(5s); };
+  // The records the operation changes are either all old or all new after
+  // the settling (an update completes, or leaves the old programs).
+  bool all_or_nothing = false;
 };
 
 void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
@@ -58,6 +67,71 @@ std::string built(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+ConfigRecord stored_record(Kiosk& k) {
+  const std::string bytes = k.get(Kiosk::kRecord).value_or("");
+  EXPECT_EQ(bytes.size(), ConfigRecord::kSize);
+  ConfigRecord::Bytes raw{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), raw.size()), raw.begin());
+  return ConfigRecord::Decode(raw);
+}
+
+// An update as a synchronisation drops it: a new shell, a new bar and a
+// program for \Program Files, listed in update.ini and signed with the key
+// the installation holds.
+struct SignedUpdate {
+  static constexpr const char16_t* kInstalledApp = u"\\Program Files\\App\\app.exe";
+  std::string publicKeyHex;
+  std::vector<std::pair<std::u16string, std::string>> files;  // in the order they arrive
+
+  static const SignedUpdate& get() {
+    static const SignedUpdate update = make();
+    return update;
+  }
+
+  static bool installed(Kiosk& k) {
+    return k.get(Kiosk::kShell) == get().bytes_of(u"Kestrum.exe") && k.get(kInstalledApp) == get().bytes_of(u"app.exe");
+  }
+  static bool pending(Kiosk& k) {
+    return std::any_of(std::begin(kLeftUntilTheEnd), std::end(kLeftUntilTheEnd),
+                       [&](const char16_t* left) { return k.get(left).has_value(); });
+  }
+  // Installed, and its list and markers gone.
+  static bool ended(Kiosk& k) { return installed(k) && !pending(k); }
+  static constexpr const char16_t* kLeftUntilTheEnd[] = {u"\\Storage Card\\kvo\\update.run",
+                                                         u"\\Storage Card\\kvo\\update.bot",
+                                                         u"\\Storage Card\\kvo\\update\\update.ini"};
+
+  std::string bytes_of(std::u16string_view name) const {
+    for (const auto& [n, b] : files)
+      if (n == name) return b;
+    return {};
+  }
+
+ private:
+  static SignedUpdate make() {
+    SignedUpdate u;
+    UpdatePublicKey publicKey{};
+    UpdateSecretKey secretKey{};
+    EXPECT_TRUE(MakeUpdateKeyPair(publicKey, secretKey));
+    u.publicKeyHex = HexOf(publicKey.data(), publicKey.size());
+    const std::string list = "app.exe,\\Program Files\\App\\\r\n";
+    u.files = {{u"app.exe", "app 2"},
+               {u"Taskrail.exe", built("Taskrail.exe") + std::string("\0update 2", 9)},
+               {u"Kestrum.exe", built("kestrum_hooked_shell.exe")},
+               {u"update.ini", list}};
+    std::vector<UpdateFileDigest> digests;
+    for (const auto& [name, bytes] : u.files) {
+      CUpdateFileHasher hasher;
+      hasher.Add(bytes.data(), bytes.size());
+      digests.push_back(hasher.Finish(LowerName(kp::text::to_utf8(name))));
+    }
+    // The signature comes first, the list last: the list is what starts
+    // the installation.
+    u.files.insert(u.files.begin(), {u"update.sig", SignUpdateManifest(digests, secretKey)});
+    return u;
+  }
+};
+
 std::vector<Operation> operations() {
   const std::u16string record = Kiosk::kRecord;
   return {
@@ -67,6 +141,12 @@ std::vector<Operation> operations() {
       {"password change", {}, [](Kiosk& k) {
          EXPECT_TRUE(k.change_password(Kiosk::kInitialPassword, u"2468135790") || k.device().power_lost()) << k.trouble;
        }, {record}},
+      {"slot assignment's Save", {}, [](Kiosk& k) {
+         EXPECT_TRUE(k.assign_slot(Kiosk::kInitialPassword, 6, u"\\Windows\\", u"calc.exe") || k.device().power_lost())
+             << k.trouble;
+       }, {record}, false, true, false, [](Kiosk& k) {
+         EXPECT_EQ(TextOf(stored_record(k).slots[5].path), u"\\Windows\\calc.exe");
+       }},
       {"event log append", {}, [](Kiosk& k) {
          k.tap(k.control(k.launcher(), IDC_SLOT_BUTTONS[0]));
          k.advance(2s);
@@ -75,6 +155,13 @@ std::vector<Operation> operations() {
          k.device().reset_soft();
          k.advance(5s);
        }, {record}},
+      {"reset-block stamp of the report tick",
+       [](Kiosk& k) {
+         ConfigRecord reporting = stored_record(k);
+         reporting.wirelessReporting = 1;
+         k.put_bytes(Kiosk::kRecord, reporting.Encode());
+       },
+       [](Kiosk& k) { k.advance(6s); }, {record}},
       {"the bar's autorun copy and the shell's restart",
        [](Kiosk& k) { k.remove(Kiosk::kAutorunCopy); },
        [](Kiosk& k) { k.advance(3s); }, {record, Kiosk::kAutorunCopy, Kiosk::kShell}, true},
@@ -83,6 +170,39 @@ std::vector<Operation> operations() {
          k.put(u"\\Storage Card\\kvo\\update\\update.ini", "[Files]\r\n");
          k.advance(4s);
        }, {record, Kiosk::kShell}},
+      {.name = "the update installation",
+       .before_boot = [](Kiosk& k) {
+         const std::u16string key = kp::text::from_utf8(SignedUpdate::get().publicKeyHex);
+         ASSERT_EQ(k.with([&] { return k.reg().set_string(u"HKLM\\Software\\Kestrum", u"UpdateKey", key); }),
+                   ERROR_SUCCESS);
+       },
+       .act = [](Kiosk& k) {
+         for (const auto& [name, bytes] : SignedUpdate::get().files) {
+           // A cut refuses the synchronisation's writes too.
+           k.outside([&] { k.device().storage().write_file(u"\\My Documents\\update\\" + name, bytes); });
+           k.idle();
+         }
+         // The countdown, the reset, the installation after it, and the one
+         // more reset that ends the update; once the power is gone nothing
+         // more reaches the image.
+         for (auto t = 0s; t < 420s && !k.device().power_lost() && !SignedUpdate::ended(k); t += 10s) k.advance(10s);
+       },
+       .records = {record, Kiosk::kShell, Kiosk::kBar, SignedUpdate::kInstalledApp},
+       .effect = [](Kiosk& k) {
+         const SignedUpdate& u = SignedUpdate::get();
+         EXPECT_EQ(k.get(SignedUpdate::kInstalledApp), u.bytes_of(u"app.exe"));
+         EXPECT_TRUE(k.get(Kiosk::kBar) == u.bytes_of(u"Taskrail.exe")) << "the new bar";
+         EXPECT_TRUE(k.get(Kiosk::kShell) == u.bytes_of(u"Kestrum.exe")) << "the new shell";
+         for (const char16_t* left : SignedUpdate::kLeftUntilTheEnd)
+           EXPECT_FALSE(k.get(left)) << kp::text::to_utf8(left) << ": the update has not ended";
+       },
+       .settle = [](Kiosk& k) {
+         // Long enough for a countdown, its reset and the installation, unless
+         // nothing is left to install.
+         for (auto t = 0s; t < 220s && !SignedUpdate::installed(k) && (t < 40s || SignedUpdate::pending(k)); t += 10s)
+           k.advance(10s);
+       },
+       .all_or_nothing = true},
       {"the uninstaller",
        [](Kiosk& k) {
          k.put(kStartUpList, "RUN \"\\Storage Card\\kvo\\Kestrum.exe\"\r\nRUN \"\\Storage Card\\tools\\scanner.exe\"\r\n");
@@ -159,14 +279,25 @@ class PowerLossTest : public Kiosk, public ::testing::WithParamInterface<Operati
   std::vector<std::string> faults_after_reboot(const Operation& op, const Snapshot& before, const Snapshot& after) {
     replace_device();
     device().boot();
-    advance(5s);
+    op.settle(*this);
     std::vector<std::string> faults;
     if (op.again_after_reboot) op.act(*this);
+    std::vector<std::u16string> changed, made_new;
     for (const auto& path : op.records) {
       const auto now = get(path);
-      if (!same(path, now, after.at(path)) && (op.again_after_reboot || !same(path, now, before.at(path))))
+      const bool is_new = same(path, now, after.at(path)), is_old = same(path, before.at(path), now);
+      if (!is_new && (op.again_after_reboot || !is_old))
         faults.push_back(kp::text::to_utf8(path) + (op.again_after_reboot ? " is not the new one" : " is neither the old nor the new one") +
                          (now ? " (" + std::to_string(now->size()) + " bytes)" : " (gone)"));
+      if (!same(path, before.at(path), after.at(path))) {
+        changed.push_back(path);
+        if (is_new) made_new.push_back(path);
+      }
+    }
+    if (op.all_or_nothing && !made_new.empty() && made_new.size() != changed.size()) {
+      std::string which;
+      for (const auto& path : made_new) which += " " + kp::text::to_utf8(path);
+      faults.push_back("only some records are the new ones:" + which);
     }
     for (const auto& f : log_faults()) faults.push_back(f);
     if (const auto block = get(kBlock); block && block->size() != ResetBlock::kSize)
@@ -187,6 +318,7 @@ TEST_P(PowerLossTest, EveryCutLeavesTheOldOrTheNewState) {
   const auto writes = device().durable_writes() - start;
   after = snapshot(*this, op);
   ASSERT_GT(writes, 0u) << "the operation writes nothing";
+  if (op.effect) op.effect(*this);
 
   int failures = 0;
   for (std::uint64_t n = 1; n <= writes; ++n) {

@@ -91,7 +91,7 @@ TEST_F(PaintTest, TheScreenShowsWhatWindowsPaintedWhereTheyAre) {
   run([&] { ShowWindow(front, SW_HIDE); });
   EXPECT_EQ(pixel(30, 30), kBlue);
   run([&] { PostMessageW(back, WM_CLOSE, 0, 0); });
-  EXPECT_EQ(pixel(30, 30), kBlack) << "nothing covers that part of the screen now";
+  EXPECT_EQ(pixel(30, 30), kBlue) << "nothing covers that part of the screen now: it keeps its last picture";
 }
 
 TEST_F(PaintTest, ParentsPaintBeforeChildrenAndChildrenRepaintWhereTheParentPaintedOverThem) {
@@ -252,7 +252,7 @@ TEST_F(PaintTest, GetDcDrawsIntoTheWindowAndShowsOnRelease) {
   idle();
   EXPECT_EQ(horz, 240);
   EXPECT_EQ(pixel(15, 15), kBlack);
-  EXPECT_EQ(pixel(25, 25), kWhite);
+  EXPECT_EQ(pixel(25, 25), kBlack) << "what the window never painted shows the fresh screen's dark";
 }
 
 }  // namespace

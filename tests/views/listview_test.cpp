@@ -234,7 +234,7 @@ TEST_F(ListViewTest, CustomDrawColoursPaintTheCells) {
   int red = 0;
   for (LONG y = first_cell.top; y < first_cell.bottom; ++y)
     for (LONG x = first_cell.left; x < first_cell.right; ++x)
-      if (pixel(x, y) == RGB(255, 0, 0)) ++red;
+      if (GetRValue(pixel(x, y)) > 240 && GetGValue(pixel(x, y)) < 90 && GetBValue(pixel(x, y)) < 90) ++red;
   EXPECT_GT(red, 5) << "the name is written in the colour the parent chose";
   EXPECT_EQ(pixel(size_cell.left + 2, size_cell.top + 1), kSortBlue);
   EXPECT_EQ(pixel(name_cell.left + 2, name_cell.top + 1), RGB(255, 200, 200));

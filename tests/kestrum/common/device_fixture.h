@@ -22,16 +22,23 @@ class KestrumDeviceFixture : public DeviceFixture {
  public:
   // Runs body as the main thread of a new device process and waits until the
   // device is idle again; fails the test if the process has not ended then.
+  // One probe program serves every body; its file is written only when the
+  // image lacks it, so that a probe costs the device no write of its own
+  // (a power cut then counts only what the device itself writes).
   void run_on_device(const std::function<void()>& body) {
-    const std::u16string name = u"probe" + kp::text::from_utf8(std::to_string(++programs_));
-    add_program(name, [body](const std::u16string&) {
+    kernel().add_rom_program(kProbeName, [body](HINSTANCE, const std::u16string&) {
       body();
       return 0;
     });
-    auto started = start(u"\\Windows\\" + name + u".exe");
+    place_probe();
+    auto started = start(kProbePath);
     ASSERT_TRUE(started.process) << started.detail;
     idle();
     ASSERT_TRUE(started.process->ended()) << "the program is still running";
+  }
+  // The probe's file, ahead of a run whose writes are counted.
+  void place_probe() {
+    if (!get(kProbePath)) write(kProbePath, std::string(kp::kernel::kRomStubMagic) + kp::text::to_utf8(kProbeName) + "\n");
   }
 
   // --- Files ---
@@ -150,7 +157,8 @@ class KestrumDeviceFixture : public DeviceFixture {
   }
 
  private:
-  int programs_ = 0;
+  static constexpr const char16_t* kProbeName = u"testprobe";
+  static constexpr const char16_t* kProbePath = u"\\Windows\\testprobe.exe";
 };
 
 // While it lives, no host file of this process grows past `bytes`: a write

@@ -194,8 +194,13 @@ TEST_F(ImageButtonTest, ADisabledButtonShowsItsCaptionEngraved) {
       for (int x = 16; x < 104; ++x) seen.push_back(pixel(x, y));
     return seen;
   };
+  // Smoothed text covers few pixels fully: a pixel within a quarter of the
+  // range of each channel counts as the colour.
   auto has = [](const std::vector<COLORREF>& seen, COLORREF c) {
-    return std::find(seen.begin(), seen.end(), c) != seen.end();
+    auto close = [](int a, int b) { return std::abs(a - b) < 64; };
+    return std::any_of(seen.begin(), seen.end(), [&](COLORREF p) {
+      return close(GetRValue(p), GetRValue(c)) && close(GetGValue(p), GetGValue(c)) && close(GetBValue(p), GetBValue(c));
+    });
   };
   COLORREF shadow = 0;
   run_on_device([&] { shadow = GetSysColor(COLOR_BTNSHADOW); });

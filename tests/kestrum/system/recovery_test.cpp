@@ -123,6 +123,30 @@ TEST_F(RecoveryTest, AfterAHardResetTheLauncherComesBackAndTheStandardShellIsNev
   EXPECT_EQ(instances(shellPath), 1);
 }
 
+// A device booted without its card has no shell; the card put back brings it
+// back through the card's autorun copy, unless the shell was uninstalled.
+TEST_F(RecoveryTest, TheCardPutBackBringsTheShellBackWhileItsStartUpListNamesIt) {
+  const auto card_out_and_in = [&] {
+    device().eject_card();
+    idle();
+    device().insert_card();
+    advance(2s);
+  };
+  put(root + u"\\2577\\AUTOUSER.DAT", "RUN \"\\Storage Card\\tools\\scanner.exe\"\r\n");
+  card_out_and_in();
+  EXPECT_EQ(instances(shellPath), 0) << "an uninstalled shell stays off";
+
+  list_for_start_up(shellPath);
+  card_out_and_in();
+  EXPECT_EQ(instances(shellPath), 1);
+  ASSERT_NE(launcher(), nullptr);
+  EXPECT_EQ(foreground(), launcher());
+  EXPECT_FALSE(info(find(u"HHTaskBar", u""))->visible);
+
+  card_out_and_in();
+  EXPECT_EQ(instances(shellPath), 1) << "a running shell is not started twice";
+}
+
 // An installation prepared on a desktop with kestrum-config and put on a new
 // card: the shell takes it over without a question and restarts the device
 // once, then shows the prepared slots behind the prepared password.
