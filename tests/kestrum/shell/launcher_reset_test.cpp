@@ -55,4 +55,18 @@ TEST_F(LauncherResetTest, AfterAHardResetTheClockIsPutBackAndTheUserTold) {
   EXPECT_NE(launcher(), nullptr);
 }
 
+// The restore box waits for its OK; a reset before anyone taps it must
+// still find the start-up shortcut the hard reset erased.
+TEST_F(LauncherResetTest, AResetWhileTheRestoreBoxWaitsStillBringsTheShellBack) {
+  start_shell();
+  device().reset_hard();
+  advance(std::chrono::seconds(2));
+  std::u16string text;
+  ASSERT_NE(message_box(text), nullptr);
+  EXPECT_EQ(get(u"\\Windows\\StartUp\\Kestrum.lnk"), "31#\"\\Storage Card\\kvo\\Kestrum.exe\"");
+  device().reset_soft();
+  advance(std::chrono::seconds(2));
+  EXPECT_EQ(instances(program), 1) << "started again by its shortcut";
+}
+
 }  // namespace
