@@ -218,6 +218,7 @@ void Messenger::run_chain(std::deque<Step> steps) {
     sm->after = before;
     sm->wait_until = wm_.kernel().now_ns() + kStepPatienceMs * 1'000'000;
     sm->gate = std::make_shared<StepGate>();
+    sm->gate->owner_tid = w->tid;
     if (before) before->next_tid = w->tid;
     before = sm->gate;
     w->queue->add_sent(std::move(sm));
@@ -294,10 +295,19 @@ void Messenger::post_quit(int code) {
 
 void Messenger::handle_sent(ThreadQueue& q) {
   while (!q.inbox.empty()) {
-    // A step whose predecessor has not run yet holds up what came after it.
-    if (auto until = step_deadline(q); until && wm_.kernel().now_ns() < *until) return;
-    std::shared_ptr<SentMessage> sm = q.inbox.front();
-    q.inbox.pop_front();
+    auto next = q.inbox.begin();
+    // A step whose predecessor has not run yet holds up what came after it,
+    // except what the predecessor's thread sends and waits for: that thread
+    // cannot run the step before it has its answer.
+    if (auto until = step_deadline(q); until && wm_.kernel().now_ns() < *until) {
+      const std::uint32_t owner = q.inbox.front()->after->owner_tid;
+      next = std::find_if(next + 1, q.inbox.end(), [&](const std::shared_ptr<SentMessage>& m) {
+        return m->sender && !m->action && m->sender->id() == owner;
+      });
+      if (next == q.inbox.end()) return;
+    }
+    std::shared_ptr<SentMessage> sm = *next;
+    q.inbox.erase(next);
     sm->started = true;
     // Whatever happens in the procedure, the sender hears back.
     struct Finish {

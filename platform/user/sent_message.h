@@ -20,7 +20,8 @@ namespace kp::user {
 
 struct StepGate {
   bool open = false;
-  std::uint32_t next_tid = 0;  // whose step waits for this one
+  std::uint32_t owner_tid = 0;  // whose step opens it
+  std::uint32_t next_tid = 0;   // whose step waits for this one
 };
 
 struct SentMessage {

@@ -218,6 +218,65 @@ TEST_F(ActivationTest, SetActiveWindowWorksOnlyForTheCallersOwnWindows) {
   outside([&] { EXPECT_EQ(wm().windows().front().handle, own); });
 }
 
+// The window losing the front tells the new one so from its WM_ACTIVATE and
+// waits for the answer, as the launcher tells its bar. The new window's own
+// activation waits for that handler to end, yet the message must get through
+// at once; meanwhile the old window, invalidated from a third program, paints
+// in the same instant rather than when some later message wakes its thread.
+TEST_F(ActivationTest, ASendFromTheLosingWindowsHandlerIsAnsweredAndItsPaintFollowsAtOnce) {
+  HWND a = nullptr, b = nullptr;
+  int a_paints = 0;
+  const utest::Handler* ha = logging("A", {WM_ACTIVATE}, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_ACTIVATE && LOWORD(wp) == WA_INACTIVE) {
+      const LRESULT answer = SendMessageW(b, WM_APP, 7, 0);
+      log.push_back({"A", WM_APP, static_cast<WPARAM>(answer)});
+    }
+    if (m == WM_PAINT) {
+      ++a_paints;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    return DefWindowProcW(h, m, wp, lp);
+  });
+  const utest::Handler* hb = logging("B", {WM_ACTIVATE, WM_APP}, [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    return m == WM_APP ? 70 : DefWindowProcW(h, m, wp, lp);
+  });
+  add_program(u"first", [&](const std::u16string&) {
+    a = make_window({ha, u"A"});
+    return message_loop();
+  });
+  add_program(u"second", [&](const std::u16string&) {
+    b = make_window({hb, u"B", 0, {0, 0, 100, 100}});
+    ShowWindow(b, SW_SHOWNA);
+    return message_loop();
+  });
+  start(u"first");
+  idle();
+  start(u"second");
+  idle();
+  const std::int64_t before = kernel().now_ns();
+  const int painted_before = a_paints;
+  log.clear();
+  outside([&] {
+    wm().tap_down(50, 50);
+    wm().tap_up(50, 50);
+  });
+  idle();
+  add_program(u"third", [&](const std::u16string&) {
+    RedrawWindow(a, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    return 0;
+  });
+  start(u"third");
+  idle();
+
+  EXPECT_EQ(kernel().now_ns(), before) << "nothing waited for time to pass";
+  EXPECT_EQ(events_of("A"), (std::vector<Event>{{"A", WM_ACTIVATE, WA_INACTIVE}, {"A", WM_APP, 70}}));
+  EXPECT_EQ(events_of("B"), (std::vector<Event>{{"B", WM_APP, 7}, {"B", WM_ACTIVATE, WA_CLICKACTIVE}}));
+  EXPECT_EQ(a_paints, painted_before + 1);
+}
+
 }  // namespace
 
 // A program in the background that shows its window again leaves the front

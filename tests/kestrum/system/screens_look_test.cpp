@@ -119,7 +119,7 @@ class ScreensLookTest : public ktest::KioskFixture {
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
     });
-    pass(std::chrono::milliseconds(1500));
+    idle();
     outside([&] { device().gdi().watch_texts(nullptr); });
     return texts;
   }
