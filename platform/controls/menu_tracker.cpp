@@ -156,7 +156,17 @@ void MenuTracker::finish(UINT chosen) {
   if (!session_->levels.empty()) PostMessageW(session_->levels.front().window, WM_NULL, 0, 0);
 }
 
-void MenuTracker::cancel() { finish(0); }
+bool MenuTracker::orphaned() const {
+  return session_ && !session_->levels.empty() && !wm_.table().get(session_->levels.front().window);
+}
+
+void MenuTracker::cancel() {
+  if (orphaned()) {
+    session_.reset();
+    return;
+  }
+  finish(0);
+}
 
 void MenuTracker::activate(std::size_t level, int item) {
   if (!session_ || level >= session_->levels.size()) return;
@@ -288,6 +298,7 @@ void MenuTracker::key(UINT vk) {
 
 UINT MenuTracker::track(HMENU menu, UINT flags, POINT at, HWND owner, const RECT* exclude, bool& shown) {
   shown = false;
+  if (orphaned()) session_.reset();
   if (session_ || !kernel::current_thread() || !menus_.get(menu)) return 0;
   session_ = std::make_unique<Session>();
   session_->owner = owner && IsWindow(owner) ? owner : nullptr;
@@ -454,7 +465,7 @@ void MenuTracker::paint(HWND h) {
 
 std::vector<MenuTracker::ShownMenu> MenuTracker::shown() const {
   std::vector<ShownMenu> out;
-  if (!session_) return out;
+  if (!session_ || orphaned()) return out;
   for (const Level& l : session_->levels) {
     ShownMenu m;
     m.window = l.window;
@@ -480,7 +491,7 @@ std::vector<MenuTracker::ShownMenu> MenuTracker::shown() const {
 }
 
 bool MenuTracker::choose(std::size_t index) {
-  if (!session_ || session_->done || session_->levels.empty()) return false;
+  if (!session_ || session_->done || session_->levels.empty() || orphaned()) return false;
   const std::size_t level = session_->levels.size() - 1;
   MenuData* data = menus_.get(session_->levels[level].menu);
   if (!data || index >= data->items.size() || !data->items[index].enabled()) return false;

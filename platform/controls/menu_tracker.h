@@ -30,7 +30,7 @@ class MenuTracker {
   // The chosen command, 0 when cancelled; `shown` is false when the menu
   // could not be opened (bad menu, another menu open, no device thread).
   UINT track(HMENU menu, UINT flags, POINT at, HWND owner, const RECT* exclude, bool& shown);
-  bool active() const { return session_ != nullptr; }
+  bool active() const { return session_ != nullptr && !orphaned(); }
   void cancel();
 
   struct ShownItem {
@@ -78,6 +78,10 @@ class MenuTracker {
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   bool open_level(HMENU menu, POINT at, UINT flags, const RECT* exclude, int parent_item);
   void close_levels_after(std::size_t level);
+  // The thread in the menu's loop ended inside it (its process was ended)
+  // and took the pop-ups with it: the loop never comes back to close the
+  // session, so nothing may take it for an open menu.
+  bool orphaned() const;
   void finish(UINT chosen);
   void activate(std::size_t level, int item);
   void tap_down(POINT screen);

@@ -230,6 +230,35 @@ TEST_F(MenuTest, ACancelledMenuSendsNothing) {
   }
 }
 
+TEST_F(MenuTest, AMenuWhoseProgramEndedInsideItIsClosed) {
+  // A program ended while its menu is open never returns from the menu's
+  // loop; the device must not go on taking the menu for an open one, which
+  // keeps the keys from every dialog and any other menu from opening.
+  track(20, 60, 0);
+  auto s = shown();
+  ASSERT_EQ(s.size(), 1u);
+  outside([&] {
+    const auto owner = wm().info(s[0].owner);
+    ASSERT_TRUE(owner);
+    const auto program = kernel().find_process(owner->pid);
+    ASSERT_TRUE(program);
+    kernel().terminate_process(*program, 1);
+  });
+  idle();
+  EXPECT_FALSE(tracked);
+  bool active = true;
+  outside([&] { active = basic_controls().tracker().active(); });
+  EXPECT_FALSE(active);
+  EXPECT_TRUE(shown().empty());
+  // The next program's menu opens and is chosen from as ever.
+  commands.clear();
+  track(20, 60, 0);
+  ASSERT_EQ(shown().size(), 1u);
+  tap_item(0, 5);
+  EXPECT_TRUE(tracked);
+  EXPECT_EQ(commands, std::vector<int>{32773});
+}
+
 TEST_F(MenuTest, ReturnCmdGivesTheChoiceInsteadOfPostingIt) {
   track(20, 60, TPM_RETURNCMD);
   tap_item(0, 1);
