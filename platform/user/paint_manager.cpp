@@ -107,10 +107,11 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
   WindowTable& table = wm_.table();
   // Only the trees that hold a window of this queue waiting for its paint
   // are walked, in their order: a clock's label does not walk the screen.
+  // A hidden window keeps its update area until it shows, and walks nothing.
   std::vector<HWND> roots;
   for (HWND h : dirty_) {
     Window* w = table.get(h);
-    if (w && w->queue == &q) {
+    if (w && w->queue == &q && w->redraw && table.shown(*w)) {
       const HWND root = table.root(*w).handle;
       if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
