@@ -191,6 +191,21 @@ void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
   pango_cairo_show_layout_line(cr, line);
 }
 
+bool TextLayout::direct(GlyphImages& images) const {
+  if (layout_) return false;
+  for (const GlyphLine& line : shaped_->lines)
+    if (line.glyphs->num_glyphs > 0 && !images.ready(shaped_->font, line.glyphs)) return false;
+  return true;
+}
+
+void TextLayout::draw_line(GlyphImages& images, Surface& target, const std::vector<RECT>& clip, int index, int x,
+                           int top, std::uint32_t pixel) const {
+  if (layout_ || index < 0 || index >= line_count() || !shaped_->font) return;
+  const GlyphLine& line = shaped_->lines[static_cast<std::size_t>(index)];
+  if (line.glyphs->num_glyphs == 0) return;
+  images.draw(target, clip, shaped_->font, line.glyphs, x, top + metrics().ascent, pixel);
+}
+
 std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {
   if (!layout_) return assembled_edges(text.size());
   const std::vector<int>& units = shaped_->unit_to_byte;

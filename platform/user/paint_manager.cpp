@@ -105,19 +105,32 @@ bool PaintManager::needs_paint(const Window& w) const { return !geom::empty(w.up
 
 HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>& accept) {
   WindowTable& table = wm_.table();
-  // Only the trees that hold a window of this queue waiting for its paint
-  // are walked, in their order: a clock's label does not walk the screen.
-  // A hidden window keeps its update area until it shows, and walks nothing.
-  std::vector<HWND> roots;
+  // A hidden window keeps its update area until it shows, and is passed over.
+  std::vector<HWND> waiting;
   for (HWND h : dirty_) {
     Window* w = table.get(h);
-    if (w && w->queue == &q && w->redraw && table.shown(*w)) {
-      const HWND root = table.root(*w).handle;
-      if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
-    }
+    if (w && w->queue == &q && needs_paint(*w) && w->redraw && table.shown(*w)) waiting.push_back(h);
   }
-  if (roots.empty()) return nullptr;
-  HWND found = nullptr;
+  if (waiting.empty()) return nullptr;
+  // Its frame first, then its client area if it has one to paint.
+  auto take = [&](HWND h) -> bool {
+    Window* w = table.get(h);
+    if (!w || !needs_paint(*w) || !accept(h)) return false;
+    if (w->frame_dirty) {
+      w->frame_dirty = false;
+      draw_frame(*w);
+      if (geom::empty(w->update)) dirty_.erase(h);
+    }
+    return table.get(h) && !geom::empty(w->update);
+  };
+  // One window waiting (a clock's label) is the first in any order.
+  if (waiting.size() == 1) return take(waiting.front()) ? waiting.front() : nullptr;
+  // Otherwise only the trees that hold one are walked, in their order.
+  std::vector<HWND> roots;
+  for (HWND h : waiting) {
+    const HWND root = table.root(*table.get(h)).handle;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  }
   for (HWND top : std::vector<HWND>(table.top_level())) {
     if (std::find(roots.begin(), roots.end(), top) == roots.end()) continue;
     Window* root = table.get(top);
@@ -126,20 +139,11 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
     table.paint_order(*root, [&](Window& w) { order.push_back(w.handle); });
     for (HWND h : order) {
       Window* w = table.get(h);
-      if (!w || w->queue != &q || !needs_paint(*w) || !w->redraw || !table.shown(*w) || !accept(h)) continue;
-      if (w->frame_dirty) {
-        w->frame_dirty = false;
-        draw_frame(*w);
-        if (geom::empty(w->update)) dirty_.erase(h);
-      }
-      if (table.get(h) && !geom::empty(w->update)) {
-        found = h;
-        break;
-      }
+      if (!w || w->queue != &q || !w->redraw || !table.shown(*w)) continue;
+      if (take(h)) return h;
     }
-    if (found) break;
   }
-  return found;
+  return nullptr;
 }
 
 // --- Device contexts ---
