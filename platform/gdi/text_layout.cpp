@@ -61,12 +61,16 @@ TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view t
     : face_(face), wraps_(o.wrap_width >= 0 && !o.single_line) {
   const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u) |
                          (o.max_lines > 0 ? static_cast<unsigned>(o.max_lines) << 8 : 0u);
-  const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
-  shaped_ = fonts.find_layout(key);
+  // Kept glyphs put a text together for less than keeping it would cost (a
+  // clock's text is new every second); only shaped layouts are kept.
+  shaped_ = assemble(fonts, face, text, o);
   if (!shaped_) {
-    shaped_ = assemble(fonts, face, text, o);
-    if (!shaped_) shaped_ = shape(fonts.context(), face, text, o);
-    fonts.keep_layout(key, shaped_);
+    const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
+    shaped_ = fonts.find_layout(key);
+    if (!shaped_) {
+      shaped_ = shape(fonts.context(), face, text, o);
+      fonts.keep_layout(key, shaped_);
+    }
   }
   layout_ = shaped_->layout;
 }

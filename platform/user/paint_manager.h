@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ce/user.h"
@@ -85,7 +84,9 @@ class PaintManager {
   void draw_frame(Window& w);
 
   WindowManager& wm_;
-  std::unordered_set<HWND> dirty_;
+  // Windows that may need painting, with the queue that paints them (as
+  // it was when they were marked; a window's queue does not change).
+  std::unordered_map<HWND, const ThreadQueue*> dirty_;
   std::vector<RECT> screen_dirty_;
   std::unordered_map<HDC, OpenDc> open_;
   std::shared_ptr<gdi::Surface> scratch_;
