@@ -175,16 +175,22 @@ bool GlyphImages::draw(Surface& target, const std::vector<RECT>& clip, PangoFont
                       std::min({c.right, area.right, bounds.right}), std::min({c.bottom, area.bottom, bounds.bottom})};
       if (part.left >= part.right || part.top >= part.bottom) continue;
       for (LONG y = part.top; y < part.bottom; ++y) {
-        std::uint32_t* row = target.row(y);
+        // The surface's rows and the kept blends are apart.
+        std::uint32_t* __restrict row = target.row(y);
         const std::uint8_t* cov = coverage + static_cast<std::ptrdiff_t>(y - area.top) * width - area.left;
+        std::uint32_t dst = b.dst, generation = b.generation;
         for (LONG px = part.left; px < part.right; ++px) {
           const std::uint32_t m = cov[px];
           if (!m) continue;
           const std::uint32_t d = row[px];
-          if (d != b.dst) new_pair(d);
-          if (b.made[m] != b.generation) {
+          if (d != dst) {
+            new_pair(d);
+            dst = d;
+            generation = b.generation;
+          }
+          if (b.made[m] != generation) {
             b.value[m] = over(pixel, m, d);
-            b.made[m] = b.generation;
+            b.made[m] = generation;
           }
           row[px] = b.value[m];
         }
