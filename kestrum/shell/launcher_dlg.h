@@ -22,6 +22,7 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/bar_update.h"
 #include "supervision/shell_notification.h"
 
 class CPowerStripDlg;
@@ -99,6 +100,9 @@ class CLauncherDlg : public CDialog {
   // Written by the update worker while it runs.
   std::atomic<BOOL> m_updateBusy = FALSE;
   BOOL m_updatePending = FALSE;
+  // An installed update's new bar or shell still waits in the staging folder.
+  BOOL m_updateFinishing = FALSE;
+  CBarSwapRetry m_barSwapRetry;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
   // The task menu's resource, loaded anew at every task command, and its

@@ -88,8 +88,13 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
 
   if (GetForegroundWindow() == launcher.m_selfWnd) {
     RunBatteryMonitorTick(launcher);
-    if (launcher.m_updatePending)
-      launcher.m_barWnd = ReplaceBarFromUpdateFolder(launcher.m_installRoot, launcher.m_barWnd);
+    // A new bar goes in only while the launcher is in front; an installed
+    // update waits for such a moment as long as its bar is staged.
+    if ((launcher.m_updatePending || launcher.m_updateFinishing) && launcher.m_barSwapRetry.Due()) {
+      const BarReplacement swap = ReplaceBarFromUpdateFolder(launcher.m_installRoot, launcher.m_barWnd);
+      launcher.m_barWnd = swap.barWnd;
+      launcher.m_barSwapRetry.NoteOutcome(swap);
+    }
   } else {
     PoliceFileExplorer(launcher.m_explorerOpen);
     // The bar is the only way back while a program is in front: one that has
