@@ -47,6 +47,9 @@ class CLauncherDlg : public CDialog {
   int m_serverPort = 0;
   // Written by the network report thread as well: whole words, no lock.
   std::atomic<BOOL> m_sessionActive = FALSE;
+  // A network report thread has been started and has not ended: set by the
+  // tick that starts it, cleared by the thread as its last step.
+  std::atomic<BOOL> m_reportRunning = FALSE;
   BOOL m_sessionBegun = FALSE;
   // The clock button's next animation frame while a session runs (0..4).
   int m_syncIconFrame = 0;

@@ -112,9 +112,19 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
 }
 
 void OnNetworkReportTick(CLauncherDlg& launcher) {
-  // A failed start is tried again at the next tick.
-  if (!launcher.m_sessionActive && !launcher.m_config.noConnect)
-    AfxBeginThread(ReportThread, &launcher, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+  if (!launcher.m_sessionActive && !launcher.m_config.noConnect) {
+    if (launcher.m_reportRunning) {
+      // Armed again (external power back, the configuration sheet closed)
+      // while a report still connects: that report stands for this one, and
+      // the timer waits for it as it does from a report's start.
+      launcher.KillTimer(TIMER_NETWORK_REPORT);
+    } else {
+      launcher.m_reportRunning = TRUE;
+      // A failed start is tried again at the next tick.
+      if (!AfxBeginThread(ReportThread, &launcher, THREAD_PRIORITY_NORMAL, 0, 0, nullptr))
+        launcher.m_reportRunning = FALSE;
+    }
+  }
   StampLastKnownTime(launcher.m_installRoot, launcher.m_resetBlock);
 }
 
