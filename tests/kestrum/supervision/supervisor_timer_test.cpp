@@ -369,6 +369,28 @@ TEST_F(SupervisorTimerTest, ABarCopyThatKeepsFailingIsTriedLessAndLessOftenButNo
   EXPECT_EQ(foreground(), launcher());
 }
 
+// The bar swaps in a new shell only while the update's list is there.
+TEST_F(SupervisorTimerTest, AnInstalledUpdateWhoseNewShellWaitsKeepsItsListUntilTheShellIsInPlace) {
+  const std::u16string staging = root + u"\\kvo\\update\\";
+  put(staging + u"Kestrum.exe", "new shell");
+  put(staging + u"update.ini", "app.exe,\\Temp\\\r\n");
+  put(root + u"\\kvo\\update.end", "app.exe,\\Temp\\\r\n");
+  put(root + u"\\kvo\\update.bot", "");
+  start_shell();
+  advance(30s);
+  EXPECT_TRUE(get(staging + u"update.ini"));
+  EXPECT_FALSE(get(root + u"\\kvo\\update.bot")) << "no installation is due";
+  advance(60s);
+  std::size_t shown = 0;
+  outside([&] { shown = device().shell().notifications().list().size(); });
+  EXPECT_EQ(shown, 0u) << "no countdown";
+
+  remove(staging + u"Kestrum.exe");  // as the bar's swap leaves it
+  advance(30s);
+  EXPECT_FALSE(get(staging + u"update.ini")) << "the update has ended";
+  EXPECT_FALSE(get(root + u"\\kvo\\update.end"));
+}
+
 // --- The pieces on their own ---
 
 class LastKnownTimeTest : public ktest::KestrumDeviceFixture {
