@@ -34,7 +34,7 @@ void PaintManager::mark(Window& w, const RECT& client, bool erase) {
   w.update = geom::unite(w.update, r);
   w.erase = w.erase || erase;
   ++w.update_epoch;
-  dirty_.insert_or_assign(w.handle, w.queue);
+  dirty_.insert_or_assign(w.handle, &w);
   if (was_clean && w.queue) w.queue->poke();
 }
 
@@ -67,7 +67,7 @@ void PaintManager::cover_later(Window& w, const RECT& screen) {
     if (geom::empty(hit)) return;
     if (!geom::same(geom::intersect(hit, table.client_screen(o)), hit)) {
       o.frame_dirty = true;
-      dirty_.insert_or_assign(o.handle, o.queue);
+      dirty_.insert_or_assign(o.handle, &o);
       if (o.queue) o.queue->poke();
     }
     const POINT origin = table.client_origin(o);
@@ -86,7 +86,7 @@ void PaintManager::invalidate(Window& w, const RECT* client, bool erase) {
 
 void PaintManager::invalidate_tree(Window& w) {
   w.frame_dirty = true;
-  dirty_.insert_or_assign(w.handle, w.queue);
+  dirty_.insert_or_assign(w.handle, &w);
   if (w.queue) w.queue->poke();
   invalidate(w, nullptr, true);
   // The frame is painted too, over the edges of what comes later.
@@ -107,11 +107,8 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
   WindowTable& table = wm_.table();
   // A hidden window keeps its update area until it shows, and is passed over.
   std::vector<HWND> waiting;
-  for (const auto& [h, queue] : dirty_) {
-    if (queue && queue != &q) continue;
-    Window* w = table.get(h);
-    if (w && w->queue == &q && needs_paint(*w) && w->redraw && table.shown(*w)) waiting.push_back(h);
-  }
+  for (const auto& [h, w] : dirty_)
+    if (w->queue == &q && needs_paint(*w) && w->redraw && table.shown(*w)) waiting.push_back(h);
   if (waiting.empty()) return nullptr;
   // Its frame first, then its client area if it has one to paint.
   auto take = [&](HWND h) -> bool {
@@ -383,7 +380,7 @@ void PaintManager::activation_changed(HWND h) {
   Window* w = wm_.table().get(h);
   if (!w || !captioned(*w) || !wm_.table().shown(*w)) return;
   w->frame_dirty = true;
-  dirty_.insert_or_assign(h, w->queue);
+  dirty_.insert_or_assign(h, w);
   if (w->queue) w->queue->poke();
 }
 

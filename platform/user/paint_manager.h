@@ -84,9 +84,9 @@ class PaintManager {
   void draw_frame(Window& w);
 
   WindowManager& wm_;
-  // Windows that may need painting, with the queue that paints them (as
-  // it was when they were marked; a window's queue does not change).
-  std::unordered_map<HWND, const ThreadQueue*> dirty_;
+  // Windows that may need painting; a window leaves before it is destroyed
+  // (forget), so the pointers stay good.
+  std::unordered_map<HWND, Window*> dirty_;
   std::vector<RECT> screen_dirty_;
   std::unordered_map<HDC, OpenDc> open_;
   std::shared_ptr<gdi::Surface> scratch_;
