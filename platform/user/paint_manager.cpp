@@ -36,6 +36,12 @@ void PaintManager::mark(Window& w, const RECT& client, bool erase) {
   ++w.update_epoch;
   dirty_.insert(w.handle);
   if (was_clean && w.queue) w.queue->poke();
+  // A paint held out of sight is looked at again once it would reach elsewhere.
+  if (const auto held = out_of_sight_.find(w.handle);
+      held != out_of_sight_.end() && !geom::same(held->second, paint_on_screen(w))) {
+    out_of_sight_.erase(held);
+    if (w.queue) w.queue->poke();
+  }
 }
 
 bool PaintManager::clipped_from(const Window& w, const Window& later) const {
@@ -132,6 +138,14 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
         if (geom::empty(w->update)) dirty_.erase(h);
       }
       if (table.get(h) && !geom::empty(w->update)) {
+        const RECT on_screen = paint_on_screen(*w);
+        const auto held = out_of_sight_.find(h);
+        if (held != out_of_sight_.end() && geom::same(held->second, on_screen)) continue;
+        if (out_of_sight(*w, on_screen)) {
+          out_of_sight_[h] = on_screen;
+          continue;
+        }
+        out_of_sight_.erase(h);
         found = h;
         break;
       }
@@ -139,6 +153,46 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
     if (found) break;
   }
   return found;
+}
+
+RECT PaintManager::paint_on_screen(const Window& w) const {
+  const WindowTable& table = wm_.table();
+  const POINT origin = table.client_origin(w);
+  const RECT area = geom::intersect(geom::offset(w.update, origin.x, origin.y), table.visible_screen(w));
+  return geom::intersect(area, RECT{0, 0, wm_.screen_width(), wm_.screen_height()});
+}
+
+bool PaintManager::out_of_sight(const Window& w, const RECT& on_screen) const {
+  if (geom::empty(on_screen)) return true;
+  const WindowTable& table = wm_.table();
+  const HWND root = table.root(w).handle;
+  std::vector<const Window*> front;
+  gdi::Region uncovered(on_screen);
+  for (HWND h : table.top_level()) {
+    if (h == root) break;
+    const Window* o = table.get(h);
+    if (!o || !(o->style & WS_VISIBLE) || !o->surface) continue;
+    const RECT layer{o->rect.left, o->rect.top, std::min(o->rect.right, o->rect.left + o->surface->width()),
+                     std::min(o->rect.bottom, o->rect.top + o->surface->height())};
+    if (!geom::overlaps(layer, on_screen)) continue;
+    front.push_back(o);
+    uncovered.subtract(layer);
+  }
+  if (!geom::empty(uncovered.box())) return false;
+  // The screen shows what lies below a pixel a window has not painted.
+  for (const Window* o : front) o->surface->flush();
+  for (LONG y = on_screen.top; y < on_screen.bottom; ++y) {
+    for (LONG x = on_screen.left; x < on_screen.right; ++x) {
+      const bool covered = std::any_of(front.begin(), front.end(), [&](const Window* o) {
+        if (!geom::contains(o->rect, POINT{x, y}) || x - o->rect.left >= o->surface->width() ||
+            y - o->rect.top >= o->surface->height())
+          return false;
+        return (o->surface->row(y - o->rect.top)[x - o->rect.left] >> 24) != 0;
+      });
+      if (!covered) return false;
+    }
+  }
+  return true;
 }
 
 // --- Device contexts ---
@@ -383,6 +437,7 @@ void PaintManager::activation_changed(HWND h) {
 
 void PaintManager::forget(Window& w) {
   dirty_.erase(w.handle);
+  out_of_sight_.erase(w.handle);
   for (auto it = open_.begin(); it != open_.end();) {
     if (it->second.window == w.handle) {
       wm_.gdi().delete_dc(it->first);
@@ -401,6 +456,11 @@ void PaintManager::process_ended(std::uint32_t pid) {
 
 void PaintManager::screen_changed(const RECT& r) {
   if (geom::empty(r)) return;
+  std::erase_if(out_of_sight_, [&](const auto& held) {
+    if (!geom::overlaps(held.second, r) && !geom::empty(held.second)) return false;
+    if (Window* w = wm_.table().get(held.first); w && w->queue) w->queue->poke();
+    return true;
+  });
   for (auto& d : screen_dirty_) {
     if (geom::same(geom::intersect(d, r), r)) return;
   }
