@@ -104,6 +104,7 @@ void PaintManager::validate(Window& w, const RECT* client) {
   if (client && !geom::same(geom::intersect(w.update, *client), w.update)) return;
   w.update = {};
   w.erase = false;
+  out_of_sight_.erase(w.handle);
   if (!w.frame_dirty) dirty_.erase(w.handle);
 }
 
@@ -113,10 +114,13 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
   WindowTable& table = wm_.table();
   // Only the trees that hold a window of this queue waiting for its paint
   // are walked, in their order: a clock's label does not walk the screen.
+  // A hidden window paints once shown, and a paint held out of sight waits
+  // until the screen or its area changes (mark, screen_changed): neither
+  // makes the tree walked.
   std::vector<HWND> roots;
   for (HWND h : dirty_) {
     Window* w = table.get(h);
-    if (w && w->queue == &q) {
+    if (w && w->queue == &q && w->redraw && (w->frame_dirty || !out_of_sight_.contains(h)) && table.shown(*w)) {
       const HWND root = table.root(*w).handle;
       if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
@@ -138,14 +142,12 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
         if (geom::empty(w->update)) dirty_.erase(h);
       }
       if (table.get(h) && !geom::empty(w->update)) {
+        if (out_of_sight_.contains(h)) continue;
         const RECT on_screen = paint_on_screen(*w);
-        const auto held = out_of_sight_.find(h);
-        if (held != out_of_sight_.end() && geom::same(held->second, on_screen)) continue;
         if (out_of_sight(*w, on_screen)) {
           out_of_sight_[h] = on_screen;
           continue;
         }
-        out_of_sight_.erase(h);
         found = h;
         break;
       }
