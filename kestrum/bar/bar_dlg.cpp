@@ -441,7 +441,8 @@ void CBarDlg::CloseFileExplorer() {
 }
 
 bool CBarDlg::LookAfterMainProgram() {
-  const MainProgramFiles files(m_installRoot);
+  if (!m_mainProgramFiles) m_mainProgramFiles.emplace(m_installRoot);
+  const MainProgramFiles& files = *m_mainProgramFiles;
   if (m_ticksBeforeNextCopy > 0) {
     --m_ticksBeforeNextCopy;
   } else {
