@@ -35,6 +35,9 @@ class CLauncherDlg : public CDialog {
   // Finds the companion bar (starting it when it does not run) and tells it
   // whether another program is in front and whether a network session runs.
   void NotifyBar(BOOL appInFront, BOOL sessionActive);
+  // NotifyBar, unless the bar running now was last told exactly that: a
+  // repeated state changes nothing in the bar.
+  void KeepBarInformed(BOOL appInFront, BOOL sessionActive);
   // One line in the event log; `detail` is used by the events that carry one,
   // `m_currentItemName` by those that name a program.
   void LogEvent(int code, std::u16string_view detail);
@@ -150,4 +153,7 @@ class CLauncherDlg : public CDialog {
   // Held for the life of the process: a second shell sees it exists.
   HANDLE m_instanceMutex = nullptr;
   std::unique_ptr<CEventLog> m_eventLog;
+  // The bar window NotifyBar last told its state, and the state.
+  HWND m_barToldWnd = nullptr;
+  std::u16string m_barToldState;
 };

@@ -99,7 +99,7 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
     PoliceFileExplorer(launcher.m_explorerOpen);
     // The bar is the only way back while a program is in front: one that has
     // ended is started again here.
-    launcher.NotifyBar(TRUE, launcher.m_sessionActive ? TRUE : FALSE);
+    launcher.KeepBarInformed(TRUE, launcher.m_sessionActive ? TRUE : FALSE);
   }
   FlushRegistryOnce(launcher.m_registryFlushed);
 

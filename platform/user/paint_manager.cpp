@@ -36,6 +36,12 @@ void PaintManager::mark(Window& w, const RECT& client, bool erase) {
   ++w.update_epoch;
   dirty_.insert_or_assign(w.handle, &w);
   if (was_clean && w.queue) w.queue->poke();
+  // A paint held out of sight is looked at again once it would reach elsewhere.
+  if (const auto held = out_of_sight_.find(w.handle);
+      held != out_of_sight_.end() && !geom::same(held->second, paint_on_screen(w))) {
+    out_of_sight_.erase(held);
+    if (w.queue) w.queue->poke();
+  }
 }
 
 bool PaintManager::clipped_from(const Window& w, const Window& later) const {
@@ -98,6 +104,7 @@ void PaintManager::validate(Window& w, const RECT* client) {
   if (client && !geom::same(geom::intersect(w.update, *client), w.update)) return;
   w.update = {};
   w.erase = false;
+  out_of_sight_.erase(w.handle);
   if (!w.frame_dirty) dirty_.erase(w.handle);
 }
 
@@ -105,12 +112,16 @@ bool PaintManager::needs_paint(const Window& w) const { return !geom::empty(w.up
 
 HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>& accept) {
   WindowTable& table = wm_.table();
-  // A hidden window keeps its update area until it shows, and is passed over.
+  // A hidden window keeps its update area until it shows, and is passed over;
+  // a paint held out of sight waits until the screen or its area changes
+  // (mark, screen_changed).
   std::vector<HWND> waiting;
   for (const auto& [h, w] : dirty_)
-    if (w->queue == &q && needs_paint(*w) && w->redraw && table.shown(*w)) waiting.push_back(h);
+    if (w->queue == &q && needs_paint(*w) && w->redraw && (w->frame_dirty || !out_of_sight_.contains(h)) &&
+        table.shown(*w))
+      waiting.push_back(h);
   if (waiting.empty()) return nullptr;
-  // Its frame first, then its client area if it has one to paint.
+  // Its frame first, then its client area if it has one to paint that would show.
   auto take = [&](HWND h) -> bool {
     Window* w = table.get(h);
     if (!w || !needs_paint(*w) || !accept(h)) return false;
@@ -119,7 +130,13 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
       draw_frame(*w);
       if (geom::empty(w->update)) dirty_.erase(h);
     }
-    return table.get(h) && !geom::empty(w->update);
+    if (!table.get(h) || geom::empty(w->update) || out_of_sight_.contains(h)) return false;
+    const RECT on_screen = paint_on_screen(*w);
+    if (out_of_sight(*w, on_screen)) {
+      out_of_sight_[h] = on_screen;
+      return false;
+    }
+    return true;
   };
   // One window waiting (a clock's label) is the first in any order.
   if (waiting.size() == 1) return take(waiting.front()) ? waiting.front() : nullptr;
@@ -142,6 +159,46 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
     }
   }
   return nullptr;
+}
+
+RECT PaintManager::paint_on_screen(const Window& w) const {
+  const WindowTable& table = wm_.table();
+  const POINT origin = table.client_origin(w);
+  const RECT area = geom::intersect(geom::offset(w.update, origin.x, origin.y), table.visible_screen(w));
+  return geom::intersect(area, RECT{0, 0, wm_.screen_width(), wm_.screen_height()});
+}
+
+bool PaintManager::out_of_sight(const Window& w, const RECT& on_screen) const {
+  if (geom::empty(on_screen)) return true;
+  const WindowTable& table = wm_.table();
+  const HWND root = table.root(w).handle;
+  std::vector<const Window*> front;
+  gdi::Region uncovered(on_screen);
+  for (HWND h : table.top_level()) {
+    if (h == root) break;
+    const Window* o = table.get(h);
+    if (!o || !(o->style & WS_VISIBLE) || !o->surface) continue;
+    const RECT layer{o->rect.left, o->rect.top, std::min(o->rect.right, o->rect.left + o->surface->width()),
+                     std::min(o->rect.bottom, o->rect.top + o->surface->height())};
+    if (!geom::overlaps(layer, on_screen)) continue;
+    front.push_back(o);
+    uncovered.subtract(layer);
+  }
+  if (!geom::empty(uncovered.box())) return false;
+  // The screen shows what lies below a pixel a window has not painted.
+  for (const Window* o : front) o->surface->flush();
+  for (LONG y = on_screen.top; y < on_screen.bottom; ++y) {
+    for (LONG x = on_screen.left; x < on_screen.right; ++x) {
+      const bool covered = std::any_of(front.begin(), front.end(), [&](const Window* o) {
+        if (!geom::contains(o->rect, POINT{x, y}) || x - o->rect.left >= o->surface->width() ||
+            y - o->rect.top >= o->surface->height())
+          return false;
+        return (o->surface->row(y - o->rect.top)[x - o->rect.left] >> 24) != 0;
+      });
+      if (!covered) return false;
+    }
+  }
+  return true;
 }
 
 // --- Device contexts ---
@@ -386,6 +443,7 @@ void PaintManager::activation_changed(HWND h) {
 
 void PaintManager::forget(Window& w) {
   dirty_.erase(w.handle);
+  out_of_sight_.erase(w.handle);
   for (auto it = open_.begin(); it != open_.end();) {
     if (it->second.window == w.handle) {
       wm_.gdi().delete_dc(it->first);
@@ -404,6 +462,11 @@ void PaintManager::process_ended(std::uint32_t pid) {
 
 void PaintManager::screen_changed(const RECT& r) {
   if (geom::empty(r)) return;
+  std::erase_if(out_of_sight_, [&](const auto& held) {
+    if (!geom::overlaps(held.second, r) && !geom::empty(held.second)) return false;
+    if (Window* w = wm_.table().get(held.first); w && w->queue) w->queue->poke();
+    return true;
+  });
   for (auto& d : screen_dirty_) {
     if (geom::same(geom::intersect(d, r), r)) return;
   }

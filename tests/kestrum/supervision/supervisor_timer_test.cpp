@@ -118,6 +118,35 @@ TEST_F(SupervisorTimerTest, AFileExplorerIsClosedWithinASecondEveryTimeItIsOpene
   }
 }
 
+// The bar is told a state once; an ended bar is started and told again.
+TEST_F(SupervisorTimerTest, WhileAProgramIsInFrontTheHeartbeatKeepsABarRunningAndInformed) {
+  start_shell();
+  add_program(u"other", [](const std::u16string&) {
+    HWND w = ktest::StandInWindow(u"OtherApp", u"Other", {0, 0, 240, 320}, nullptr);
+    SetForegroundWindow(w);
+    return ktest::StandInLoop();
+  });
+  start(u"\\Windows\\other.exe");
+  idle();
+  ASSERT_FALSE(standIns.barTexts.empty());
+  EXPECT_EQ(standIns.barTexts.back(), u"10");
+  const std::size_t told = standIns.barTexts.size();
+  advance(3s);
+  EXPECT_EQ(standIns.barTexts.size(), told) << "nothing new to tell";
+
+  HWND bar = nullptr;
+  outside([&] { bar = device().user().find_window(u"", u"Taskrail"); });
+  ASSERT_NE(bar, nullptr);
+  post(bar, WM_CLOSE);
+  idle();
+  const int starts = standIns.barStarts;
+  // Started at one heartbeat, it has its window by the next.
+  advance(2s);
+  EXPECT_EQ(standIns.barStarts, starts + 1);
+  ASSERT_EQ(standIns.barTexts.size(), told + 1);
+  EXPECT_EQ(standIns.barTexts.back(), u"10") << "the new bar is told, once";
+}
+
 TEST_F(SupervisorTimerTest, WhileTheLauncherIsInFrontAFileExplorerIsLeftOpen) {
   start_shell();
   open_explorer();
