@@ -114,6 +114,20 @@ const GlyphImages::Image& GlyphImages::image(PangoFont* font, PangoGlyph glyph) 
   return last_->images.emplace(glyph, render(font, glyph)).first->second;
 }
 
+GlyphImages::Blends& GlyphImages::blends_for(std::uint32_t src, std::uint32_t dst) {
+  for (Blends& b : blends_)
+    if (b.generation != 0 && b.src == src && b.dst == dst) return *(last_blends_ = &b);
+  Blends& b = blends_[next_blends_];
+  next_blends_ = (next_blends_ + 1) % blends_.size();
+  b.src = src;
+  b.dst = dst;
+  if (++b.generation == 0) {
+    b.made.fill(0);
+    b.generation = 1;
+  }
+  return *(last_blends_ = &b);
+}
+
 bool GlyphImages::ready(PangoFont* font, const PangoGlyphString* glyphs) {
   if (!font) return false;
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
@@ -169,16 +183,8 @@ bool GlyphImages::draw(Surface& target, const std::vector<RECT>& clip, PangoFont
   const RECT bounds{0, 0, target.width(), target.height()};
   // What `pixel` through each coverage over the background gives is kept
   // while the background stays the same: text goes over one, mostly.
-  Blends& b = blends_;
-  auto new_pair = [&](std::uint32_t dst) {
-    b.src = pixel;
-    b.dst = dst;
-    if (++b.generation == 0) {
-      b.made.fill(0);
-      b.generation = 1;
-    }
-  };
-  if (b.src != pixel || b.generation == 0) new_pair(b.dst);
+  Blends* b = last_blends_->src == pixel && last_blends_->generation != 0 ? last_blends_
+                                                                          : &blends_for(pixel, last_blends_->dst);
   // Composites `coverage` (rows of `width`, covering `area`) within the clip.
   auto composite = [&](const std::uint8_t* coverage, int width, const RECT& area) {
     for (const RECT& c : clip) {
@@ -189,21 +195,21 @@ bool GlyphImages::draw(Surface& target, const std::vector<RECT>& clip, PangoFont
         // The surface's rows and the kept blends are apart.
         std::uint32_t* __restrict row = target.row(y);
         const std::uint8_t* cov = coverage + static_cast<std::ptrdiff_t>(y - area.top) * width - area.left;
-        std::uint32_t dst = b.dst, generation = b.generation;
+        std::uint32_t dst = b->dst, generation = b->generation;
         for (LONG px = part.left; px < part.right; ++px) {
           const std::uint32_t m = cov[px];
           if (!m) continue;
           const std::uint32_t d = row[px];
           if (d != dst) {
-            new_pair(d);
+            b = &blends_for(pixel, d);
             dst = d;
-            generation = b.generation;
+            generation = b->generation;
           }
-          if (b.made[m] != generation) {
-            b.value[m] = over(pixel, m, d);
-            b.made[m] = generation;
+          if (b->made[m] != generation) {
+            b->value[m] = over(pixel, m, d);
+            b->made[m] = generation;
           }
-          row[px] = b.value[m];
+          row[px] = b->value[m];
         }
       }
     }

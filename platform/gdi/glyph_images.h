@@ -55,13 +55,19 @@ class GlyphImages {
   };
   std::vector<std::unique_ptr<FontImages>> fonts_;
   FontImages* last_ = nullptr;
-  // A colour through each coverage over one background, as composited last.
+  // A colour through each coverage over one background. A few pairs are
+  // kept: labels of different colours, or over different backgrounds, take
+  // turns on every tick.
   struct Blends {
     std::uint32_t src = 0, dst = 0;
     std::uint32_t generation = 0;  // of the pair; a kept value with another one is stale
     std::array<std::uint32_t, 256> value{};
     std::array<std::uint32_t, 256> made{};
-  } blends_;
+  };
+  Blends& blends_for(std::uint32_t src, std::uint32_t dst);
+  std::array<Blends, 4> blends_;
+  Blends* last_blends_ = &blends_[0];
+  std::size_t next_blends_ = 0;  // the slot a new pair takes, in turn
   std::vector<std::uint8_t> line_;  // scratch: a line's added coverage
 };
 

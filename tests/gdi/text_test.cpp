@@ -421,7 +421,7 @@ TEST_F(TextTest, GlyphsCompositedDirectlyMatchCairo) {
   };
   const Paint paints[] = {{0xFFFFFFFFu, RGB(0, 0, 0)},       {0xFF204080u, RGB(255, 255, 255)},
                           {0xFFC0C0C0u, RGB(200, 30, 90)},   {0x80402010u, RGB(10, 200, 20)},
-                          {0x00000000u, RGB(128, 128, 128)}};
+                          {0x00000000u, RGB(128, 128, 128)}, {0xFFFFFFFFu, RGB(200, 30, 90)}};
   struct Cut {
     std::vector<RECT> clip;
   };
@@ -441,7 +441,9 @@ TEST_F(TextTest, GlyphsCompositedDirectlyMatchCairo) {
       const kp::gdi::TextLayout layout(gdi().fonts(), *face, text, wrapped);
       ASSERT_TRUE(layout.assembled()) << std::string(text.begin(), text.end()) << " at " << lf.lfHeight;
       ASSERT_TRUE(layout.direct(gdi().fonts().glyph_images()));
-      for (const Paint& paint : paints) {
+      // Paints come back after others, as labels of different colours take turns.
+      for (const int p : {0, 5, 0, 1, 5, 2, 3, 4, 2, 0}) {
+        const Paint& paint = paints[p];
         for (const Cut& cut : cuts) {
           for (const POINT at : {POINT{3, 2}, POINT{-5, -7}, POINT{150, 50}}) {
             SCOPED_TRACE(std::string(text.begin(), text.end()) + " at " + std::to_string(lf.lfHeight) + ", (" +
