@@ -34,7 +34,10 @@ class DeviceNamespace {
   Volume& ram() { return ram_; }
   Volume& card() { return card_; }
   bool card_inserted() const { return card_inserted_; }
-  void set_card_inserted(bool inserted) { card_inserted_ = inserted; }
+  void set_card_inserted(bool inserted) {
+    card_inserted_ = inserted;
+    Volume::note_tree_change();
+  }
 
   // ERROR_PATH_NOT_FOUND when a folder on the way is missing, is a file, or
   // lies on an ejected card.

@@ -151,8 +151,21 @@ void FileSystem::raise_tree(LONG file_event, LONG folder_event, Volume& volume, 
 
 // --- Searching and attributes ---
 
+DWORD FileSystem::describe_one(const Location& loc, std::vector<WIN32_FIND_DATAW>& out) {
+  if (!loc.node) return ERROR_FILE_NOT_FOUND;
+  // The host file is looked at only while a writer has it open; a file
+  // searched for twice a second is otherwise answered from the index alone.
+  const bool fresh = !open_.empty() && open_busy(loc.device_path(), false, true);
+  out.push_back(describe_node(*loc.node, fresh ? loc.volume->host_path(*loc.node) : std::filesystem::path(),
+                              loc.mount_point, fresh));
+  return ERROR_SUCCESS;
+}
+
 DWORD FileSystem::find(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW>& out) {
   out.clear();
+  // One name without wildcards, searched for again: see LocatedPaths.
+  const std::uint64_t revision = Volume::tree_revision();
+  if (const Location* kept = located_.find(pattern, revision)) return describe_one(*kept, out);
   DWORD error = ERROR_SUCCESS;
   auto parsed = DevicePath::parse(pattern, error, DevicePath::Wildcards::InLastComponent);
   if (!parsed) return error;
@@ -161,13 +174,8 @@ DWORD FileSystem::find(std::u16string_view pattern, std::vector<WIN32_FIND_DATAW
   if (DWORD e = names_.locate(*parsed, loc)) return e;
 
   if (!parsed->leaf_has_wildcards()) {
-    if (!loc.node) return ERROR_FILE_NOT_FOUND;
-    // The host file is looked at only while a writer has it open; a file
-    // searched for twice a second is otherwise answered from the index alone.
-    const bool fresh = !open_.empty() && open_busy(loc.device_path(), false, true);
-    out.push_back(describe_node(*loc.node, fresh ? loc.volume->host_path(*loc.node) : std::filesystem::path(),
-                                loc.mount_point, fresh));
-    return ERROR_SUCCESS;
+    located_.keep(pattern, revision, loc);
+    return describe_one(loc, out);
   }
 
   const Wildcard wildcard(parsed->leaf());

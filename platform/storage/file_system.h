@@ -15,6 +15,7 @@
 #include "ce/storage.h"
 #include "storage/change_notifier.h"
 #include "storage/device_namespace.h"
+#include "storage/located_paths.h"
 #include "storage/open_file.h"
 #include "storage/power_cut.h"
 
@@ -85,6 +86,8 @@ class FileSystem {
   };
 
   DWORD locate(std::u16string_view text, Location& out, std::u16string* written_leaf = nullptr);
+  // A search for one name without wildcards, found at `loc`.
+  DWORD describe_one(const Location& loc, std::vector<WIN32_FIND_DATAW>& out);
   bool module_busy(const std::u16string& device_path, bool tree) const;
   bool open_busy(const std::u16string& device_path, bool tree, bool writers_only = false) const;
   bool rom_bound(std::u16string_view device_path, bool tree) const;
@@ -106,6 +109,7 @@ class FileSystem {
   DeviceNamespace& names_;
   ChangeNotifier& notifier_;
   std::function<void()> metadata_changed_;
+  LocatedPaths located_;
   std::map<std::u16string, OpenCount> open_;  // folded device path
   std::set<OpenFile*> files_;
   std::uint64_t temp_serial_ = 0;

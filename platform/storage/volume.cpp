@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "base/text.h"
@@ -14,7 +15,11 @@ namespace kp::storage {
 
 namespace {
 constexpr std::string_view kTempPrefix = "|kp-";
-}
+std::atomic<std::uint64_t> g_tree_revision{1};
+}  // namespace
+
+std::uint64_t Volume::tree_revision() { return g_tree_revision.load(std::memory_order_relaxed); }
+void Volume::note_tree_change() { g_tree_revision.fetch_add(1, std::memory_order_relaxed); }
 
 Volume::Volume(std::filesystem::path host_root, std::u16string device_root, std::string key_prefix)
     : host_root_(std::move(host_root)), device_root_(std::move(device_root)), key_prefix_(std::move(key_prefix)) {
@@ -23,6 +28,7 @@ Volume::Volume(std::filesystem::path host_root, std::u16string device_root, std:
 
 void Volume::scan() {
   ++generation_;
+  note_tree_change();
   root_->children.clear();
   std::error_code ec;
   std::filesystem::create_directories(host_root_, ec);
@@ -31,10 +37,12 @@ void Volume::scan() {
 
 void Volume::unmount() {
   ++generation_;
+  note_tree_change();
   root_->children.clear();
 }
 
 void Volume::scan_folder(FileNode& dir) {
+  note_tree_change();
   dir.children.clear();
   const auto host = host_path(dir);
   DIR* d = ::opendir(host.c_str());
@@ -130,6 +138,7 @@ FileNode* Volume::find_by_key(const std::string& key) {
 }
 
 FileNode& Volume::insert(FileNode& dir, std::unique_ptr<FileNode> child) {
+  note_tree_change();
   child->parent = &dir;
   auto& slot = dir.children[text::folded(child->name)];
   slot = std::move(child);
@@ -137,6 +146,7 @@ FileNode& Volume::insert(FileNode& dir, std::unique_ptr<FileNode> child) {
 }
 
 std::unique_ptr<FileNode> Volume::detach(FileNode& node) {
+  note_tree_change();
   FileNode* parent = node.parent;
   auto it = parent->children.find(text::folded(node.name));
   auto out = std::move(it->second);

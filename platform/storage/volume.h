@@ -44,6 +44,12 @@ class Volume {
   // The node for a key, or null.
   FileNode* find_by_key(const std::string& key);
 
+  // Counts every change to which entries any folder of any volume holds
+  // (insert, detach, scan, unmount) and the card going in or out: a path
+  // found at one revision leads to the same node while it stands.
+  static std::uint64_t tree_revision();
+  static void note_tree_change();
+
   static FileNode& insert(FileNode& dir, std::unique_ptr<FileNode> child);
   static std::unique_ptr<FileNode> detach(FileNode& node);
   static void for_each(FileNode& dir, const std::function<void(FileNode&)>& fn);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "kernel/time_convert.h"
 #include "storage_test_util.h"
@@ -143,6 +144,49 @@ TEST_F(FindTest, AFolderCountsAsPresentWhenItHasAVisibleSubfolder) {
   EXPECT_TRUE(visible_subfolder(u"\\Program Files\\App\\"));
   EXPECT_FALSE(visible_subfolder(u"\\Program Files\\Quiet\\"));
   EXPECT_FALSE(visible_subfolder(u"\\Program Files\\None\\"));
+}
+
+// A bar looks for the same few names twice a second: each search must see
+// what changed in between, however the entry came, went or moved.
+TEST_F(FindTest, ASearchMadeAgainSeesEveryChangeSinceTheLastOne) {
+  const std::u16string update = u"\\kvo\\update\\Kestrum.exe", autorun = u"\\Storage Card\\2577\\autorun.exe";
+  mkdirs(u"\\Storage Card\\2577");
+  using V = std::vector<std::u16string>;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::u16string pattern;
+    V found;
+    DWORD error;  // when nothing is found
+  } steps[] = {
+      {"absent", [] {}, update, {}, ERROR_FILE_NOT_FOUND},
+      {"written", [&] { put(update, "new"); }, update, {u"Kestrum.exe"}, 0},
+      {"moved away", [&] { ASSERT_TRUE(run([&] { return MoveFileW(update.c_str(), u"\\kvo\\update\\k.old"); }).ok); },
+       update, {}, ERROR_FILE_NOT_FOUND},
+      {"moved back in capitals",
+       [&] { ASSERT_TRUE(run([] { return MoveFileW(u"\\kvo\\update\\k.old", u"\\kvo\\update\\KESTRUM.EXE"); }).ok); },
+       update, {u"KESTRUM.EXE"}, 0},
+      {"deleted", [&] { ASSERT_TRUE(run([&] { return DeleteFileW(update.c_str()); }).ok); }, update, {},
+       ERROR_FILE_NOT_FOUND},
+      {"folder removed", [&] { ASSERT_TRUE(run([] { return RemoveDirectoryW(u"\\kvo\\update"); }).ok); }, update, {},
+       ERROR_PATH_NOT_FOUND},
+      {"folder made again", [&] { mkdirs(u"\\kvo\\update"); }, update, {}, ERROR_FILE_NOT_FOUND},
+      {"copied in", [&] { ASSERT_TRUE(run([&] { return CopyFileW(u"\\kvo\\h.txt", update.c_str(), TRUE); }).ok); },
+       update, {u"Kestrum.exe"}, 0},
+      {"on the card", [&] { put(autorun, "exe"); }, autorun, {u"autorun.exe"}, 0},
+      {"card out", [&] { outside([&] { storage().eject_card(); }); }, autorun, {}, ERROR_PATH_NOT_FOUND},
+      {"card in", [&] { outside([&] { storage().insert_card(); }); }, autorun, {u"autorun.exe"}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    names(step.pattern);  // found once before the change
+    step.change();
+    for (int again = 0; again < 2; ++again) {
+      DWORD error = 0;
+      EXPECT_EQ(names(step.pattern, &error), step.found);
+      EXPECT_EQ(error, step.found.empty() ? step.error : static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    }
+  }
 }
 
 }  // namespace
