@@ -151,7 +151,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   if (HWND taskBar = HideStandardShell()) m_taskBarWnd = taskBar;
   m_selfWnd = FindWindowW(nullptr, u"Kestrum");
   BuildMenuBar();
-  m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd);
+  m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd).barWnd;
   // A second bar ends by itself when one already runs.
   StartBarProgram(m_installRoot);
   m_barWnd = FindBarWindow();

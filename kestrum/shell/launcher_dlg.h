@@ -22,6 +22,7 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/bar_update.h"
 #include "supervision/shell_notification.h"
 
 class CPowerStripDlg;
@@ -49,6 +50,9 @@ class CLauncherDlg : public CDialog {
   int m_serverPort = 0;
   // Written by the network report thread as well: whole words, no lock.
   std::atomic<BOOL> m_sessionActive = FALSE;
+  // A network report thread has been started and has not ended: set by the
+  // tick that starts it, cleared by the thread as its last step.
+  std::atomic<BOOL> m_reportRunning = FALSE;
   BOOL m_sessionBegun = FALSE;
   // The clock button's next animation frame while a session runs (0..4).
   int m_syncIconFrame = 0;
@@ -102,6 +106,9 @@ class CLauncherDlg : public CDialog {
   // Written by the update worker while it runs.
   std::atomic<BOOL> m_updateBusy = FALSE;
   BOOL m_updatePending = FALSE;
+  // An installed update's new bar or shell still waits in the staging folder.
+  BOOL m_updateFinishing = FALSE;
+  CBarSwapRetry m_barSwapRetry;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
   // The task menu's resource, loaded anew at every task command, and its

@@ -34,7 +34,7 @@ void PaintManager::mark(Window& w, const RECT& client, bool erase) {
   w.update = geom::unite(w.update, r);
   w.erase = w.erase || erase;
   ++w.update_epoch;
-  dirty_.insert(w.handle);
+  dirty_.insert_or_assign(w.handle, &w);
   if (was_clean && w.queue) w.queue->poke();
   // A paint held out of sight is looked at again once it would reach elsewhere.
   if (const auto held = out_of_sight_.find(w.handle);
@@ -73,7 +73,7 @@ void PaintManager::cover_later(Window& w, const RECT& screen) {
     if (geom::empty(hit)) return;
     if (!geom::same(geom::intersect(hit, table.client_screen(o)), hit)) {
       o.frame_dirty = true;
-      dirty_.insert(o.handle);
+      dirty_.insert_or_assign(o.handle, &o);
       if (o.queue) o.queue->poke();
     }
     const POINT origin = table.client_origin(o);
@@ -92,7 +92,7 @@ void PaintManager::invalidate(Window& w, const RECT* client, bool erase) {
 
 void PaintManager::invalidate_tree(Window& w) {
   w.frame_dirty = true;
-  dirty_.insert(w.handle);
+  dirty_.insert_or_assign(w.handle, &w);
   if (w.queue) w.queue->poke();
   invalidate(w, nullptr, true);
   // The frame is painted too, over the edges of what comes later.
@@ -112,21 +112,40 @@ bool PaintManager::needs_paint(const Window& w) const { return !geom::empty(w.up
 
 HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>& accept) {
   WindowTable& table = wm_.table();
-  // Only the trees that hold a window of this queue waiting for its paint
-  // are walked, in their order: a clock's label does not walk the screen.
-  // A hidden window paints once shown, and a paint held out of sight waits
-  // until the screen or its area changes (mark, screen_changed): neither
-  // makes the tree walked.
-  std::vector<HWND> roots;
-  for (HWND h : dirty_) {
+  // A hidden window keeps its update area until it shows, and is passed over;
+  // a paint held out of sight waits until the screen or its area changes
+  // (mark, screen_changed).
+  std::vector<HWND> waiting;
+  for (const auto& [h, w] : dirty_)
+    if (w->queue == &q && needs_paint(*w) && w->redraw && (w->frame_dirty || !out_of_sight_.contains(h)) &&
+        table.shown(*w))
+      waiting.push_back(h);
+  if (waiting.empty()) return nullptr;
+  // Its frame first, then its client area if it has one to paint that would show.
+  auto take = [&](HWND h) -> bool {
     Window* w = table.get(h);
-    if (w && w->queue == &q && w->redraw && (w->frame_dirty || !out_of_sight_.contains(h)) && table.shown(*w)) {
-      const HWND root = table.root(*w).handle;
-      if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    if (!w || !needs_paint(*w) || !accept(h)) return false;
+    if (w->frame_dirty) {
+      w->frame_dirty = false;
+      draw_frame(*w);
+      if (geom::empty(w->update)) dirty_.erase(h);
     }
+    if (!table.get(h) || geom::empty(w->update) || out_of_sight_.contains(h)) return false;
+    const RECT on_screen = paint_on_screen(*w);
+    if (out_of_sight(*w, on_screen)) {
+      out_of_sight_[h] = on_screen;
+      return false;
+    }
+    return true;
+  };
+  // One window waiting (a clock's label) is the first in any order.
+  if (waiting.size() == 1) return take(waiting.front()) ? waiting.front() : nullptr;
+  // Otherwise only the trees that hold one are walked, in their order.
+  std::vector<HWND> roots;
+  for (HWND h : waiting) {
+    const HWND root = table.root(*table.get(h)).handle;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
   }
-  if (roots.empty()) return nullptr;
-  HWND found = nullptr;
   for (HWND top : std::vector<HWND>(table.top_level())) {
     if (std::find(roots.begin(), roots.end(), top) == roots.end()) continue;
     Window* root = table.get(top);
@@ -135,26 +154,11 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
     table.paint_order(*root, [&](Window& w) { order.push_back(w.handle); });
     for (HWND h : order) {
       Window* w = table.get(h);
-      if (!w || w->queue != &q || !needs_paint(*w) || !w->redraw || !table.shown(*w) || !accept(h)) continue;
-      if (w->frame_dirty) {
-        w->frame_dirty = false;
-        draw_frame(*w);
-        if (geom::empty(w->update)) dirty_.erase(h);
-      }
-      if (table.get(h) && !geom::empty(w->update)) {
-        if (out_of_sight_.contains(h)) continue;
-        const RECT on_screen = paint_on_screen(*w);
-        if (out_of_sight(*w, on_screen)) {
-          out_of_sight_[h] = on_screen;
-          continue;
-        }
-        found = h;
-        break;
-      }
+      if (!w || w->queue != &q || !w->redraw || !table.shown(*w)) continue;
+      if (take(h)) return h;
     }
-    if (found) break;
   }
-  return found;
+  return nullptr;
 }
 
 RECT PaintManager::paint_on_screen(const Window& w) const {
@@ -433,7 +437,7 @@ void PaintManager::activation_changed(HWND h) {
   Window* w = wm_.table().get(h);
   if (!w || !captioned(*w) || !wm_.table().shown(*w)) return;
   w->frame_dirty = true;
-  dirty_.insert(h);
+  dirty_.insert_or_assign(h, w);
   if (w->queue) w->queue->poke();
 }
 

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ce/user.h"
@@ -91,7 +90,9 @@ class PaintManager {
   void draw_frame(Window& w);
 
   WindowManager& wm_;
-  std::unordered_set<HWND> dirty_;
+  // Windows that may need painting; a window leaves before it is destroyed
+  // (forget), so the pointers stay good.
+  std::unordered_map<HWND, Window*> dirty_;
   // Windows whose paint waits because nothing of it would show, with the
   // screen area found covered; a change of the screen there wakes them.
   std::unordered_map<HWND, RECT> out_of_sight_;
