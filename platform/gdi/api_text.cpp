@@ -271,7 +271,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   tm->tmInternalLeading = m.internal_leading;
   tm->tmExternalLeading = 0;
   tm->tmAveCharWidth = m.average_width;
-  tm->tmMaxCharWidth = m.max_width;
+  tm->tmMaxCharWidth = room().fonts().max_width(face);
   tm->tmWeight = face.weight();
   tm->tmOverhang = 0;
   tm->tmDigitizedAspectX = 96;

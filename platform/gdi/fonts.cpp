@@ -48,6 +48,7 @@ Fonts::Fonts() {
 Fonts::~Fonts() {
   layout_index_.clear();
   layouts_.clear();
+  max_widths_.clear();
   glyph_images_.reset();
   glyph_runs_.reset();
   cache_.clear();
@@ -96,10 +97,13 @@ FontMetrics Fonts::measure(const PangoFontDescription* d) const {
   out.height = out.ascent + out.descent;
   out.average_width = std::max(1, to_pixels(pango_font_metrics_get_approximate_char_width(m)));
   pango_font_metrics_unref(m);
+  return out;
+}
 
-  // The widest of the printable ASCII characters stands for the widest glyph.
+int Fonts::max_width(const FontFace& face) {
+  if (auto it = max_widths_.find(&face); it != max_widths_.end()) return it->second;
   PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, d);
+  pango_layout_set_font_description(layout, face.description());
   int widest = 0;
   for (char c = 0x20; c < 0x7F; ++c) {
     pango_layout_set_text(layout, &c, 1);
@@ -108,8 +112,9 @@ FontMetrics Fonts::measure(const PangoFontDescription* d) const {
     widest = std::max(widest, w);
   }
   g_object_unref(layout);
-  out.max_width = std::max(widest, out.average_width);
-  return out;
+  const int result = std::max(widest, face.metrics().average_width);
+  max_widths_.emplace(&face, result);
+  return result;
 }
 
 std::shared_ptr<const ShapedText> Fonts::find_layout(const LayoutKey& key) {

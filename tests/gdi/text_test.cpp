@@ -163,6 +163,15 @@ TEST_F(TextTest, FontHeightsFollowTheLogfontRules) {
   select(font(-11, FW_NORMAL, 1, 1));
   EXPECT_EQ(metrics().tmItalic, 1);
   EXPECT_EQ(metrics().tmUnderlined, 1);
+
+  // The widest character, of each face.
+  for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+    select(font(-22, weight));
+    LONG widest = 0;
+    for (char16_t c = 0x20; c < 0x7F; ++c) widest = std::max(widest, extent(std::u16string(1, c)).cx);
+    EXPECT_EQ(metrics().tmMaxCharWidth, widest) << weight;
+    EXPECT_GT(metrics().tmMaxCharWidth, metrics().tmAveCharWidth);
+  }
 }
 
 TEST_F(TextTest, CenteredSingleLineInkSitsInTheMiddleOfTheBox) {
