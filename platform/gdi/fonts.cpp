@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <pango/pangofc-fontmap.h>
+
+#include "gdi/font_config.h"
 #include "gdi/glyph_runs.h"
 
 namespace kp::gdi {
@@ -12,7 +15,9 @@ int to_pixels(int pango_units) { return static_cast<int>(std::lround(static_cast
 }  // namespace
 
 Fonts::Fonts() {
+  FcConfig* config = device_font_config();
   map_ = pango_cairo_font_map_new();
+  if (config && PANGO_IS_FC_FONT_MAP(map_)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);
   context_ = pango_font_map_create_context(map_);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

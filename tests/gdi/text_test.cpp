@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "gdi/font_config.h"
 #include "gdi/text_layout.h"
 #include "gdi_fixture.h"
 
@@ -401,6 +402,44 @@ TEST_F(TextTest, AssembledTextMatchesItsFullLayout) {
   EXPECT_TRUE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12", prefixes).assembled());
   const auto underlined = gdi().fonts().face(logfont(-11, FW_NORMAL, 0, 1));
   EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *underlined, u"12", {}).assembled());
+}
+
+// The device knows the fonts of its face's folder and nothing else of the
+// host, and each style it asks for is one of the condensed faces.
+TEST(DeviceFontsTest, ComeFromTheFolderOfTheirFaceAlone) {
+  FcConfig* config = kp::gdi::device_font_config();
+  ASSERT_NE(config, nullptr) << "no DejaVu Sans Condensed on this host";
+  auto file_of = [](FcPattern* p) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch ? std::string(reinterpret_cast<char*>(file))
+                                                                     : std::string();
+  };
+  const struct {
+    int weight, slant;
+    const char* file;
+  } styles[] = {{FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "/DejaVuSansCondensed.ttf"},
+                {FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "/DejaVuSansCondensed-Bold.ttf"},
+                {FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE, "/DejaVuSansCondensed-Oblique.ttf"},
+                {FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "/DejaVuSansCondensed-BoldOblique.ttf"}};
+  std::string folder;
+  for (const auto& s : styles) {
+    FcPattern* asked = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "DejaVu Sans", FC_WIDTH, FcTypeInteger,
+                                      FC_WIDTH_CONDENSED, FC_WEIGHT, FcTypeInteger, s.weight, FC_SLANT, FcTypeInteger,
+                                      s.slant, nullptr);
+    FcConfigSubstitute(config, asked, FcMatchPattern);
+    FcDefaultSubstitute(asked);
+    FcResult result;
+    FcPattern* found = FcFontMatch(config, asked, &result);
+    ASSERT_NE(found, nullptr);
+    const std::string file = file_of(found);
+    EXPECT_TRUE(file.ends_with(s.file)) << file;
+    folder = file.substr(0, file.rfind('/') + 1);
+    FcPatternDestroy(found);
+    FcPatternDestroy(asked);
+  }
+  FcFontSet* known = FcConfigGetFonts(config, FcSetSystem);
+  ASSERT_NE(known, nullptr);
+  for (int i = 0; i < known->nfont; ++i) EXPECT_TRUE(file_of(known->fonts[i]).starts_with(folder));
 }
 
 TEST_F(TextTest, BadArgumentsFailWithoutDrawing) {
