@@ -6,6 +6,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include "gdi/font_config.h"
+#include "gdi/glyph_images.h"
 #include "gdi/glyph_runs.h"
 
 namespace kp::gdi {
@@ -41,11 +42,13 @@ Fonts::Fonts() {
   pango_font_description_free(probe);
   if (cell > 0) cell_per_em_ = cell / kProbePixels;
   glyph_runs_ = std::make_unique<GlyphRuns>(context_);
+  glyph_images_ = std::make_unique<GlyphImages>();
 }
 
 Fonts::~Fonts() {
   layout_index_.clear();
   layouts_.clear();
+  glyph_images_.reset();
   glyph_runs_.reset();
   cache_.clear();
   g_object_unref(context_);

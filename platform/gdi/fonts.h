@@ -54,6 +54,7 @@ class FontFace {
 };
 
 class GlyphRuns;
+class GlyphImages;
 
 // A text laid out in one face with one set of options: as pango shaped it, or
 // as lines put together from kept glyphs (then `layout` is null).
@@ -89,6 +90,7 @@ class Fonts {
 
   PangoContext* context() const { return context_; }
   GlyphRuns& glyph_runs() { return *glyph_runs_; }
+  GlyphImages& glyph_images() { return *glyph_images_; }
   std::shared_ptr<const FontFace> face(const LOGFONTW& logfont);
 
   static constexpr const char* kFamily = "DejaVu Sans";
@@ -116,6 +118,7 @@ class Fonts {
   std::list<std::pair<LayoutKey, std::shared_ptr<const ShapedText>>> layouts_;
   std::map<LayoutKey, decltype(layouts_)::iterator> layout_index_;
   std::unique_ptr<GlyphRuns> glyph_runs_;
+  std::unique_ptr<GlyphImages> glyph_images_;
 };
 
 }  // namespace kp::gdi
