@@ -487,6 +487,17 @@ void SoakKiosk::answer_messages() {
   }
 }
 
+bool SoakKiosk::shell_asks() {
+  bool asks = false;
+  outside([&] {
+    auto& wm = device().user();
+    for (const auto& w : wm.windows())
+      if (w.visible && w.title == u"Kestrum" && !wm.control(w.handle, IDC_SLOT_BUTTONS[0]) && wm.control(w.handle, IDOK))
+        asks = true;
+  });
+  return asks;
+}
+
 void SoakKiosk::close_menus() {
   for (int round = 0; round < 3 && !open_menu().empty(); ++round) press(VK_ESCAPE);
 }
@@ -547,7 +558,9 @@ bool SoakKiosk::expected_program(const std::u16string& module) {
 }
 
 std::vector<std::string> SoakKiosk::invariant_faults(std::chrono::seconds pause) {
-  if (update_ && !suspended()) update_->awake += pause;
+  // A message box of the shell left unanswered (the clock put back at a
+  // start) holds the shell's start-up, and the update with it.
+  if (update_ && !suspended() && !shell_asks()) update_->awake += pause;
   check_installed_update();
   std::vector<std::string> faults = std::move(faults_);
   faults_.clear();

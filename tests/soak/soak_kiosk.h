@@ -87,6 +87,8 @@ class SoakKiosk : public ktest::KioskUnderAttack {
   // OK on the message boxes of the shell and the bar, and on the device's own;
   // No on the shell's questions.
   void answer_messages();
+  // A message box of the shell waits for the user.
+  bool shell_asks();
   void wake();
   // The device awake on external power, for a while at the cradle or in the
   // administrator's hands.
