@@ -168,8 +168,10 @@ bool SoakKiosk::ready_for_the_administrator() {
   close_menus();
   answer_messages();
   // A password dialog nobody is answering (one a stray tap opened) is
-  // cancelled first. Where the input panel covers its Cancel, a tap on its
-  // field brings it in front, so that Escape reaches it.
+  // cancelled first, from the launcher it belongs to. Where the input panel
+  // covers its Cancel, a tap on its field brings it in front, so that
+  // Escape reaches it.
+  if (find(u"", u"Lockword") && !launcher_in_front()) back_to_launcher();
   for (int round = 0; round < 3; ++round) {
     const HWND left = find(u"", u"Lockword");
     if (!left) break;
