@@ -41,7 +41,7 @@ inline std::int32_t fixed(double v) { return static_cast<std::int32_t>(std::near
 }  // namespace
 
 GlyphImages::~GlyphImages() {
-  for (PangoFont* f : fonts_) g_object_unref(f);
+  for (auto& f : fonts_) g_object_unref(f->font);
 }
 
 GlyphImages::Image GlyphImages::render(PangoFont* font, PangoGlyph glyph) {
@@ -100,10 +100,18 @@ GlyphImages::Image GlyphImages::render(PangoFont* font, PangoGlyph glyph) {
 }
 
 const GlyphImages::Image& GlyphImages::image(PangoFont* font, PangoGlyph glyph) {
-  auto it = images_.find({font, glyph});
-  if (it != images_.end()) return it->second;
-  if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) fonts_.push_back(PANGO_FONT(g_object_ref(font)));
-  return images_.emplace(std::make_pair(font, glyph), render(font, glyph)).first->second;
+  if (!last_ || last_->font != font) {
+    auto at = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f->font == font; });
+    if (at == fonts_.end()) {
+      fonts_.push_back(std::make_unique<FontImages>());
+      fonts_.back()->font = PANGO_FONT(g_object_ref(font));
+      at = fonts_.end() - 1;
+    }
+    last_ = at->get();
+  }
+  auto it = last_->images.find(glyph);
+  if (it != last_->images.end()) return it->second;
+  return last_->images.emplace(glyph, render(font, glyph)).first->second;
 }
 
 bool GlyphImages::ready(PangoFont* font, const PangoGlyphString* glyphs) {
@@ -118,7 +126,7 @@ bool GlyphImages::ready(PangoFont* font, const PangoGlyphString* glyphs) {
 
 bool GlyphImages::draw(Surface& target, const std::vector<RECT>& clip, PangoFont* font,
                        const PangoGlyphString* glyphs, int x, int baseline, std::uint32_t pixel) {
-  if (!ready(font, glyphs)) return false;
+  if (!font) return false;
   struct Placed {
     const Image* image;
     int x, y;  // of the coverage's corner, target pixels
@@ -134,7 +142,10 @@ bool GlyphImages::draw(Surface& target, const std::vector<RECT>& clip, PangoFont
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
     const PangoGlyphInfo& info = glyphs->glyphs[i];
     if (info.glyph != PANGO_GLYPH_EMPTY) {
+      // Nothing is drawn before every glyph is found ready.
+      if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
       const Image& img = image(font, info.glyph);
+      if (!img.usable) return false;
       const double gx = x + static_cast<double>(pen + info.geometry.x_offset) / PANGO_SCALE;
       const double gy = baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
       const Placed p{&img, pixel_position(gx) + img.left, pixel_position(gy) + img.top};

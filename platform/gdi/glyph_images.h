@@ -11,8 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ce/gdi.h"
@@ -48,7 +48,13 @@ class GlyphImages {
   const Image& image(PangoFont* font, PangoGlyph glyph);
   static Image render(PangoFont* font, PangoGlyph glyph);
 
-  std::map<std::pair<PangoFont*, PangoGlyph>, Image> images_;
+  // Per font, held while its images are kept; the last one asked for first.
+  struct FontImages {
+    PangoFont* font = nullptr;
+    std::unordered_map<PangoGlyph, Image> images;
+  };
+  std::vector<std::unique_ptr<FontImages>> fonts_;
+  FontImages* last_ = nullptr;
   // A colour through each coverage over one background, as composited last.
   struct Blends {
     std::uint32_t src = 0, dst = 0;
@@ -56,7 +62,6 @@ class GlyphImages {
     std::array<std::uint32_t, 256> value{};
     std::array<std::uint32_t, 256> made{};
   } blends_;
-  std::vector<PangoFont*> fonts_;  // held while their images are kept
   std::vector<std::uint8_t> line_;  // scratch: a line's added coverage
 };
 

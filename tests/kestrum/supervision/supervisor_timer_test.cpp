@@ -121,13 +121,7 @@ TEST_F(SupervisorTimerTest, AFileExplorerIsClosedWithinASecondEveryTimeItIsOpene
 // The bar is told a state once; an ended bar is started and told again.
 TEST_F(SupervisorTimerTest, WhileAProgramIsInFrontTheHeartbeatKeepsABarRunningAndInformed) {
   start_shell();
-  add_program(u"other", [](const std::u16string&) {
-    HWND w = ktest::StandInWindow(u"OtherApp", u"Other", {0, 0, 240, 320}, nullptr);
-    SetForegroundWindow(w);
-    return ktest::StandInLoop();
-  });
-  start(u"\\Windows\\other.exe");
-  idle();
+  ktest::StartProgramInFront(*this);
   ASSERT_FALSE(standIns.barTexts.empty());
   EXPECT_EQ(standIns.barTexts.back(), u"10");
   const std::size_t told = standIns.barTexts.size();
