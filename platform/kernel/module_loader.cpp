@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <system_error>
 
 #include "base/text.h"
@@ -32,6 +34,11 @@ ModuleLoader::~ModuleLoader() {
   std::filesystem::remove_all(cache_dir_, ec);
 }
 
+std::string ModuleLoader::file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 HMODULE ModuleLoader::next_handle() {
   auto h = reinterpret_cast<HMODULE>(next_handle_);
   next_handle_ += 0x10000;
@@ -44,6 +51,17 @@ ModuleLoader::Result ModuleLoader::load(const std::filesystem::path& host_file, 
   const Identity id{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
                     static_cast<std::uintmax_t>(st.st_size)};
   if (auto it = loaded_.find(id); it != loaded_.end()) return {it->second, 0, {}};
+
+  // A file written again with the same bytes (the card's autorun copy, made
+  // anew after every hard reset) is code already loaded: a device that runs
+  // for weeks keeps one copy of each program, not one per write.
+  const std::string bytes = file_bytes(host_file);
+  const std::size_t digest = std::hash<std::string>{}(bytes);
+  for (auto [it, end] = staged_.equal_range(digest); it != end; ++it)
+    if (file_bytes(it->second.copy) == bytes) {
+      loaded_.emplace(id, it->second.module);
+      return {it->second.module, 0, {}};
+    }
 
   // dlopen keeps one mapping per path, so each version of a file gets its own copy.
   const auto copy = cache_dir_ / (std::to_string(++copies_) + "-" + host_file.filename().string());
@@ -69,6 +87,7 @@ ModuleLoader::Result ModuleLoader::load(const std::filesystem::path& host_file, 
   m->dl_handle = dl;
   m->entry = entry;
   loaded_.emplace(id, m);
+  staged_.emplace(digest, Staged{copy, m});
   by_handle_.emplace(reinterpret_cast<std::uintptr_t>(m->handle), m);
   return {m, 0, {}};
 }

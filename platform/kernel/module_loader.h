@@ -1,6 +1,7 @@
 // Loads device modules. The code of a module is loaded from a private copy
 // of its file, keyed by the file's identity, so a file replaced on the device
-// loads fresh at the next start while running processes keep the old code.
+// loads fresh at the next start while running processes keep the old code;
+// a file with the bytes of one already loaded shares that one's code.
 #pragma once
 
 #include <filesystem>
@@ -31,11 +32,17 @@ class ModuleLoader {
 
  private:
   HMODULE next_handle();
+  static std::string file_bytes(const std::filesystem::path& file);
 
   std::filesystem::path cache_dir_;
   using Identity = std::tuple<std::uintmax_t, std::uintmax_t, std::int64_t, std::uintmax_t>;
   std::map<Identity, std::shared_ptr<Module>> loaded_;
   std::map<std::uintptr_t, std::shared_ptr<Module>> by_handle_;
+  struct Staged {
+    std::filesystem::path copy;
+    std::shared_ptr<Module> module;
+  };
+  std::multimap<std::size_t, Staged> staged_;  // by a digest of the bytes
   std::uintptr_t next_handle_ = 0x10000000;
   unsigned copies_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "user/focus_manager.h"
 
+#include <algorithm>
+
 #include "kernel/kernel.h"
 #include "user/window_manager.h"
 
@@ -66,7 +68,14 @@ HWND FocusManager::next_candidate(HWND excluding) const {
   if (const Window* gone = table.get(excluding)) {
     if (const Window* owner = table.get(gone->owner); usable(owner)) return owner->handle;
   }
-  for (HWND h : table.top_level())
+  // The window below the one leaving takes the front, not a topmost one
+  // above it that was never in front (the bar over the task bar).
+  const std::vector<HWND>& z = table.top_level();
+  const auto below = std::find(z.begin(), z.end(), excluding);
+  if (below != z.end())
+    for (auto it = std::next(below); it != z.end(); ++it)
+      if (usable(table.get(*it))) return *it;
+  for (HWND h : z)
     if (usable(table.get(h))) return h;
   return nullptr;
 }

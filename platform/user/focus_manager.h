@@ -23,7 +23,8 @@ class FocusManager {
   // A top-level window is being hidden or destroyed: when it was in front,
   // the next one that can take the foreground does.
   void leaving(const Window& w);
-  // Which window a newly free foreground goes to, passing over `excluding`.
+  // Which window a newly free foreground goes to, passing over `excluding`:
+  // its owner, else the next one below it in the z-order, else the frontmost.
   HWND next_candidate(HWND excluding) const;
 
   // The caller's thread's focus window. Focusing a window of the thread that

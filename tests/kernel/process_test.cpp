@@ -80,6 +80,27 @@ TEST_F(ProcessTest, ReplacedModuleFileRunsNewCodeWhileTheOldProcessKeepsItsOwn) 
   EXPECT_EQ(exit_code(old_process), STILL_ACTIVE);
 }
 
+// The card's autorun copy is written anew after every hard reset: the same
+// bytes under a new file, or the same file again, run the code already
+// loaded instead of mapping one more copy for each write.
+TEST_F(ProcessTest, AFileWithTheBytesOfALoadedModuleSharesItsCode) {
+  store_.put_file(u"\\kvo\\Probe.exe", ktest::built_module("probe_v1.exe"));
+  const auto log = report_file("shared.log");
+  auto first = start(u"\\kvo\\Probe.exe", widen("version " + log)).process;
+  store_.put_file(u"\\2577\\autorun.exe", ktest::built_module("probe_v1.exe"));
+  auto copy = start(u"\\2577\\autorun.exe", widen("version " + log)).process;
+  store_.put_file(u"\\kvo\\Probe.exe", ktest::built_module("probe_v1.exe"));
+  auto again = start(u"\\kvo\\Probe.exe", widen("version " + log)).process;
+  store_.put_file(u"\\kvo\\Probe.exe", ktest::built_module("probe_v2.exe"));
+  auto changed = start(u"\\kvo\\Probe.exe", widen("version " + log)).process;
+  ASSERT_TRUE(first && copy && again && changed);
+  idle();
+  EXPECT_EQ(read(log), "version 1\nversion 1\nversion 1\nversion 2\n");
+  EXPECT_EQ(copy->module(), first->module());
+  EXPECT_EQ(again->module(), first->module());
+  EXPECT_NE(changed->module(), first->module());
+}
+
 TEST_F(ProcessTest, BadProgramsFailWithClearErrorsAndTheDeviceGoesOn) {
   store_.put(u"\\Windows\\junk.exe", "MZ this is not a device program");
   store_.put_file(u"\\Windows\\noentry.exe", ktest::built_module("no_entry.exe"));

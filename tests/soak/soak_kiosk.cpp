@@ -164,17 +164,26 @@ std::vector<SoakKiosk::Use> SoakKiosk::uses() {
 bool SoakKiosk::ready_for_the_administrator() {
   // On a low battery the shell suspends the device within seconds of its
   // waking; the administrator works with it on the charger.
-  outside([&] { device().battery().set_ac(AC_LINE_ONLINE); });
-  wake();
+  on_the_charger();
   close_menus();
   answer_messages();
   // A password dialog nobody is answering (one a stray tap opened) is
-  // cancelled first.
+  // cancelled first, from the launcher it belongs to. Where the input panel
+  // covers its Cancel, a tap on its field brings it in front, so that
+  // Escape reaches it.
+  if (find(u"", u"Lockword") && !launcher_in_front()) back_to_launcher();
   for (int round = 0; round < 3; ++round) {
     const HWND left = find(u"", u"Lockword");
     if (!left) break;
-    if (!tap_reachable(control(left, IDCANCEL))) press(VK_ESCAPE);
+    if (!tap_reachable(control(left, IDCANCEL))) {
+      tap_reachable(control(left, IDC_PASSWORD));
+      press(VK_ESCAPE);
+    }
     answer_messages();
+  }
+  if (find(u"", u"Lockword")) {
+    faults_.push_back("a password dialog could not be cancelled; on the screen:" + screen());
+    return false;
   }
   if (!launcher_in_front()) back_to_launcher();
   return launcher_in_front();
@@ -309,11 +318,10 @@ bool SoakKiosk::update_pending() { return update_.has_value(); }
 void SoakKiosk::synchronise(bool update) {
   // An update still on its way would reset the device under the session.
   if (update_pending()) return;
-  wake();
+  on_the_charger();
   // The restore box after a hard reset holds the shell's start-up, and its
   // reporting with it: the user at the cradle answers what is shown.
   answer_messages();
-  outside([&] { device().battery().set_ac(AC_LINE_ONLINE); });
   const int n = ++tally_.sessions;
   const std::string route = "day" + std::to_string(n) + ".rou", trip = "trip" + std::to_string(n) + ".tra";
   const std::string orders = "orders" + std::to_string(n) + ".txt";
@@ -465,6 +473,9 @@ std::string SoakKiosk::screen() {
 
 void SoakKiosk::answer_messages() {
   answer_message_boxes(IDOK);
+  // A question nobody meant to ask (the exit question after a stray Escape)
+  // is answered No; left open it would hold the shell's update checks.
+  answer_message_boxes(IDNO);
   // The device's own message (a document that cannot be opened) has its OK
   // centred at its foot.
   for (int round = 0; round < 4; ++round) {
@@ -476,6 +487,17 @@ void SoakKiosk::answer_messages() {
     if (!box) return;
     tap_at((box->left + box->right) / 2, box->bottom - 19);
   }
+}
+
+bool SoakKiosk::shell_asks() {
+  bool asks = false;
+  outside([&] {
+    auto& wm = device().user();
+    for (const auto& w : wm.windows())
+      if (w.visible && w.title == u"Kestrum" && !wm.control(w.handle, IDC_SLOT_BUTTONS[0]) && wm.control(w.handle, IDOK))
+        asks = true;
+  });
+  return asks;
 }
 
 void SoakKiosk::close_menus() {
@@ -498,6 +520,28 @@ void SoakKiosk::back_to_launcher() {
 
 bool SoakKiosk::suspended() { return with([&] { return device().power().suspended(); }); }
 
+void SoakKiosk::on_the_charger() {
+  // The battery charges above the shutdown level, as it does in the cradle
+  // before anyone uses the device there (the simulated one does not charge
+  // by itself).
+  const LONG shutdown = ConfigRecord::Decode(saved_).batteryShutdownPercent;
+  outside([&] {
+    auto& battery = device().battery();
+    battery.set_ac(AC_LINE_ONLINE);
+    if (const auto p = battery.percent(); p && *p <= shutdown) battery.set_percent(std::min<LONG>(shutdown + 10, 100));
+  });
+  wake();
+  // A suspend the shell armed at the low charge before still comes, up to
+  // 30 s after it was armed; the user presses the power button once more.
+  for (int second = 0; second < 31; ++second) {
+    advance(1s);
+    if (suspended()) {
+      wake();
+      break;
+    }
+  }
+}
+
 void SoakKiosk::wake() {
   if (!suspended()) return;
   device().power_button();
@@ -516,7 +560,9 @@ bool SoakKiosk::expected_program(const std::u16string& module) {
 }
 
 std::vector<std::string> SoakKiosk::invariant_faults(std::chrono::seconds pause) {
-  if (update_ && !suspended()) update_->awake += pause;
+  // A message box of the shell left unanswered (the clock put back at a
+  // start) holds the shell's start-up, and the update with it.
+  if (update_ && !suspended() && !shell_asks()) update_->awake += pause;
   check_installed_update();
   std::vector<std::string> faults = std::move(faults_);
   faults_.clear();

@@ -84,9 +84,15 @@ class SoakKiosk : public ktest::KioskUnderAttack {
   void back_to_launcher();
   // Escape out of any pop-up menu open on the screen.
   void close_menus();
-  // OK on the message boxes of the shell and the bar, and on the device's own.
+  // OK on the message boxes of the shell and the bar, and on the device's own;
+  // No on the shell's questions.
   void answer_messages();
+  // A message box of the shell waits for the user.
+  bool shell_asks();
   void wake();
+  // The device awake on external power, for a while at the cradle or in the
+  // administrator's hands.
+  void on_the_charger();
   bool suspended();
   bool expected_program(const std::u16string& module);
 

@@ -151,6 +151,29 @@ TEST_F(ActivationTest, HidingOrDestroyingTheFrontWindowActivatesTheNextVisibleOn
                                      {"back", WM_ACTIVATE, WA_ACTIVE}}));
 }
 
+// A topmost strip that was never in front (the bar over the task bar) does
+// not take the front from the window below the one that closes; it takes it
+// only when no other window is left.
+TEST_F(ActivationTest, TheWindowBelowTheClosingOneTakesTheFrontBeforeATopmostOneAbove) {
+  HWND below = nullptr, strip = nullptr, after_front = nullptr, after_below = nullptr;
+  add_program(u"stack", [&](const std::u16string&) {
+    below = make_window({nullptr, u"below"});
+    strip = make_window({nullptr, u"strip", 0, {0, 0, 240, 26}, nullptr, WS_EX_TOPMOST});
+    ShowWindow(strip, SW_SHOWNA);
+    const HWND front = make_window({nullptr, u"front"});
+    DestroyWindow(front);
+    after_front = GetForegroundWindow();
+    DestroyWindow(below);
+    after_below = GetForegroundWindow();
+    return message_loop();
+  });
+  start(u"stack");
+  idle();
+
+  EXPECT_EQ(after_front, below);
+  EXPECT_EQ(after_below, strip);
+}
+
 TEST_F(ActivationTest, AnEndingProgramHandsTheForegroundOnWithoutHearingOfIt) {
   const utest::Handler* hs = logging("stays", {WM_ACTIVATE});
   const utest::Handler* hg = logging("goes", {WM_ACTIVATE});

@@ -66,6 +66,25 @@ TEST_F(KioskTest, ASlotHandsTheTopOfTheScreenToTheBarWhichLeadsBack) {
   EXPECT_FALSE(visible(bar()));
 }
 
+// Turned, the bar's tap that hands the front back lands on the launcher's
+// menu bar; a program the bar closes must leave the launcher in front
+// without its menu opening by itself.
+TEST_F(KioskTest, TurnedTheBarsCloseButtonLeavesTheLauncherInFrontWithItsMenuClosed) {
+  give_card_its_autorun_copy();
+  start_shell();
+  outside([&] { device().user().set_orientation(true); });
+  advance(1s);
+  tap(control(launcher(), IDC_SLOT_BUTTONS[0]));
+  advance(1s);
+  ASSERT_EQ(instances(calcPath), 1);
+  tap(control(bar(), IDC_BAR_CLOSE));
+  advance(2s);
+  EXPECT_EQ(instances(calcPath), 0);
+  EXPECT_EQ(foreground(), launcher());
+  EXPECT_TRUE(open_menu().empty());
+  EXPECT_FALSE(visible(bar()));
+}
+
 TEST_F(KioskTest, OnAFreshCardTheBarMakesTheAutorunCopyAndTheShellComesBack) {
   start_shell();
   advance(3s);
