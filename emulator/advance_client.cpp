@@ -1,7 +1,7 @@
 // `kdevice advance`: the client moves the device's time on in slices of a
 // fraction of a second of host time, so that the device answers other
 // commands between them, a progress bar can follow on a terminal, and Ctrl-C
-// or `kdevice stop` ends the advance at the next device second.
+// or `kdevice stop` ends the advance within a device minute.
 #include <signal.h>
 #include <unistd.h>
 

@@ -17,7 +17,7 @@
 #include "installer.h"
 #include "running_devices.h"
 #include "signal_watcher.h"
-#include "viewer/viewer.h"
+#include "viewer_library.h"
 
 namespace kp::emulator {
 
@@ -117,11 +117,11 @@ int DeviceRunner::run(const StartOptions& options, const CommandTable& commands,
   ControlServer server(listen_fd, *host);
   SignalWatcher signals([&] { host->request_stop(); });
 
-  std::unique_ptr<Viewer> viewer;
+  std::unique_ptr<DeviceWindow> viewer;
   if (!options.headless && display_available()) {
     ViewerOptions vo;
     vo.title = "kdevice - " + image.name();
-    viewer = Viewer::open(vo, host->frame_source(), host->input_sink(), host->controls_sink(), error);
+    viewer = ViewerLibrary::open(vo, host->frame_source(), host->input_sink(), host->controls_sink(), error);
     if (!viewer) std::fprintf(stderr, "kdevice: no window (%s); the device runs headless\n", error.c_str());
   }
   ready(true, image.socket().string());

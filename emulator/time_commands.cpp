@@ -26,8 +26,8 @@ void add_time_commands(CommandTable& t) {
       .details = "DURATION is a number with a unit, or several: 500ms, 10s, 2m, 1h, 1h30m.\n"
                  "Returns when the device is idle at the new time; every timer due on the way fires.\n"
                  "On a terminal a progress bar shows the device time reached and the rate. Ctrl-C,\n"
-                 "or `kdevice stop` from elsewhere, ends the advance at the next device second; the\n"
-                 "device answers other commands while it runs.\n",
+                 "or `kdevice stop` from elsewhere, ends the advance within a device minute, at a whole\n"
+                 "second; the device answers other commands while it runs.\n",
       .syntax = {.options = {{"--slice"}}, .min_positional = 1, .max_positional = 1},
       .check = [](const Arguments& a) -> std::optional<std::string> {
         bool too_long = false;

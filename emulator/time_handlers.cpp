@@ -36,15 +36,17 @@ Reply show_or_set_time(DeviceSession& s, const Arguments& a, const std::string&)
 // client's progress bar and an interruption get their turn.
 constexpr auto kSliceBudget = std::chrono::milliseconds(150);
 
-// Moves time on a device second at a time, up to `span`; with `budget`, only
-// as long as that much host time allows. A stop ends it at the next second.
-std::int64_t advance_by_seconds(DeviceSession& s, std::int64_t span,
-                                std::optional<std::chrono::steady_clock::duration> budget) {
-  constexpr std::int64_t kSecond = 1'000'000'000;
+// Moves time on up to `span`, a device minute at a time; with `budget`, only
+// as long as that much host time allows. A stop ends it at the end of the
+// minute under way. Each step is a turn of the host thread that asks for it,
+// which costs more than a second of an idle device: the steps are long.
+std::int64_t advance_in_steps(DeviceSession& s, std::int64_t span,
+                              std::optional<std::chrono::steady_clock::duration> budget) {
+  constexpr std::int64_t kStep = 60'000'000'000;
   const auto started = std::chrono::steady_clock::now();
   std::int64_t done = 0;
   while (done < span && !s.stopping()) {
-    const std::int64_t step = std::min(kSecond, span - done);
+    const std::int64_t step = std::min(kStep, span - done);
     s.device().advance(std::chrono::nanoseconds(step));
     done += step;
     if (budget && std::chrono::steady_clock::now() - started >= *budget) break;
@@ -64,7 +66,7 @@ Reply advance(DeviceSession& s, const Arguments& a, const std::string&) {
   if (span > std::numeric_limits<std::int64_t>::max() - now)
     return Reply::fail("advance: the device's clock cannot count that far");
   if (s.stopping()) return Reply::fail("the device is stopping");
-  const std::int64_t done = advance_by_seconds(s, span, slice ? std::optional(kSliceBudget) : std::nullopt);
+  const std::int64_t done = advance_in_steps(s, span, slice ? std::optional(kSliceBudget) : std::nullopt);
   if (!slice) return done == span ? Reply::ok() : Reply::fail("advance: the device is stopping");
   std::uint64_t wall = 0;
   std::int32_t offset = 0;

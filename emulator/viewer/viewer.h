@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "viewer/chrome_painter.h"
-#include "viewer/controls_sink.h"
-#include "viewer/frame_source.h"
-#include "viewer/input_sink.h"
+#include "viewer/device_window.h"
 #include "viewer/viewer_layout.h"
 
 struct SDL_Window;
@@ -23,26 +21,18 @@ union SDL_Event;
 
 namespace kp::emulator {
 
-struct ViewerOptions {
-  std::string title;
-  int scale = 2;
-  // Smaller when the display cannot hold the whole device at `scale`.
-  bool fit_display = true;
-};
-
-class Viewer {
+class Viewer : public DeviceWindow {
  public:
   // Any of the three may be null: the device lacks that part and the viewer
   // shows it as unavailable. Returns null with `error` when SDL cannot open
   // a window.
   static std::unique_ptr<Viewer> open(const ViewerOptions& options, FrameSource* frames, InputSink* input,
                                       ControlsSink* controls, std::string& error);
-  ~Viewer();
+  ~Viewer() override;
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
-  // Until the window is closed or should_stop() says so.
-  void run(const std::function<bool()>& should_stop);
+  void run(const std::function<bool()>& should_stop) override;
   // Waits up to timeout_ms for an event, handles every waiting event and
   // redraws when something changed. False once the window has been closed.
   bool pump(int timeout_ms);

@@ -177,6 +177,7 @@ void CBarDlg::SetUpButtons() {
   m_batteryButton.LoadIcons(IDI_BAR_BATTERY, 16, 16);
   // Replaced by the percentage before the bar is first shown.
   m_batteryButton.SetWindowText(u"12h");
+  m_batteryText = u"12h";
   m_batteryButton.SetIconPlacement(CImageButton::kIconAbove, TRUE);
   m_keyboardButton.LoadIcons(m_record.showKeyboardIcon ? IDI_BAR_KEYBOARD : IDI_BAR_TASKS, 16, 16);
   m_closeButton.LoadIcons(IDI_BAR_CLOSE, 16, 16);
@@ -319,7 +320,10 @@ void CBarDlg::RefreshBattery() {
   SYSTEM_POWER_STATUS_EX status{};
   status.BatteryLifePercent = BATTERY_PERCENTAGE_UNKNOWN;
   GetSystemPowerStatusEx(&status, TRUE);
-  m_batteryButton.SetWindowText(BatteryText(status.BatteryLifePercent).c_str());
+  // Set only when it changes: the text is refreshed twice a second.
+  std::u16string text = BatteryText(status.BatteryLifePercent);
+  if (text != m_batteryText) m_batteryButton.SetWindowText(text.c_str());
+  m_batteryText = std::move(text);
   if (m_sessionActive) StepActivity();
 }
 
@@ -437,7 +441,8 @@ void CBarDlg::CloseFileExplorer() {
 }
 
 bool CBarDlg::LookAfterMainProgram() {
-  const MainProgramFiles files(m_installRoot);
+  if (!m_mainProgramFiles) m_mainProgramFiles.emplace(m_installRoot);
+  const MainProgramFiles& files = *m_mainProgramFiles;
   if (m_ticksBeforeNextCopy > 0) {
     --m_ticksBeforeNextCopy;
   } else {

@@ -110,6 +110,8 @@ class CBarDlg : public CDialog {
   HANDLE m_instanceMutex = nullptr;
   // The battery button's smaller face: "100%" fits its width under the icon.
   HFONT m_batteryFont = nullptr;
+  std::u16string m_batteryText;  // what the battery button shows
+  std::optional<MainProgramFiles> m_mainProgramFiles;  // below m_installRoot, made at the first tick
   int m_ticksWithoutShell = 0;
   int m_failedCopies = 0;
   int m_ticksBeforeNextCopy = 0;

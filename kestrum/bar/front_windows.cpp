@@ -37,6 +37,10 @@ bool IsBarWindow(HWND window) {
 bool IsShellWindow(HWND window) { return !IsBarWindow(window) && TitleOf(window) == u"Kestrum"; }
 
 HWND FindShellWindow() {
+  // The front-most window of that title, when it is not the bar's, is the one
+  // the search below would find first; only a box of the bar's goes on to it.
+  const HWND first = FindWindowW(nullptr, u"Kestrum");
+  if (!first || !IsBarWindow(first)) return first;
   HWND found = nullptr;
   EnumWindows(MatchShellWindow, reinterpret_cast<LPARAM>(&found));
   return found;

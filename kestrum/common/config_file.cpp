@@ -102,7 +102,10 @@ StartUpLoad LoadAtStartUp(std::u16string_view installRoot, const InstallationSet
     }
     EnsureFolderOf(recordPath);
     // The initial password never reaches the file in the clear.
-    if (const std::u16string hash = HashPassword(settings.initialPassword); !hash.empty()) SetText(record.password, hash);
+    const std::u16string hash = settings.initialPassword == kFactoryInitialPassword
+                                    ? std::u16string(kFactoryInitialPasswordHash)
+                                    : HashPassword(settings.initialPassword);
+    if (!hash.empty()) SetText(record.password, hash);
     const auto recordBytes = record.Encode();
     result.recordWritten =
         ReplaceRecordFile(recordPath, Below(installRoot, kConfigRecordTempPath), recordBytes, 0) != FALSE;

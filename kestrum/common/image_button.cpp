@@ -22,16 +22,22 @@ CImageButton::~CImageButton() {
 }
 
 int CImageButton::LoadIcons(int iconId, int width, int height) {
+  // The icon it already shows is not loaded and painted again: the bar gives
+  // its indicator the idle picture at every state message of the shell.
+  if (m_icon && iconId == m_iconId && width == m_iconWidth && height == m_iconHeight) return 0;
   // Id 0 names no icon: the button is left without one.
   auto* icon = iconId == 0 ? nullptr
                            : static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(iconId),
                                                            IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-  return AssignIcons(icon, width, height);
+  const int result = AssignIcons(icon, width, height);
+  m_iconId = icon ? iconId : 0;
+  return result;
 }
 
 int CImageButton::AssignIcons(HICON icon, int width, int height) {
   if (m_icon && m_icon != icon) DestroyIcon(m_icon);
   m_icon = icon;
+  m_iconId = 0;
   m_iconWidth = icon ? width : 0;
   m_iconHeight = icon ? height : 0;
   Redraw(TRUE);

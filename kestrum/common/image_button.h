@@ -30,7 +30,8 @@ class CImageButton : public CButton {
   ~CImageButton() override;
 
   // Loads the program's icon resource and assigns it; 0 loads nothing and
-  // leaves the button without an icon.
+  // leaves the button without an icon. The icon the button already shows
+  // from the same resource at the same size is kept as it is.
   int LoadIcons(int iconId, int width, int height);
   // The button owns `icon` from now on; the one it held is destroyed. A null
   // icon leaves the button without one. `width` and `height` place it.
@@ -71,6 +72,7 @@ class CImageButton : public CButton {
   int m_placement = kIconLeft;
   std::array<COLORREF, 6> m_colours{};
   HICON m_icon = nullptr;
+  int m_iconId = 0;  // the resource m_icon was loaded from, 0 when given
   int m_iconWidth = 0;
   int m_iconHeight = 0;
   UINT_PTR m_hoverTimer = 0;

@@ -10,12 +10,14 @@ namespace {
 
 constexpr std::u16string_view kArgon2idPrefix = u"$argon2id$";
 
-// Argon2id with 19 MiB and two passes, the smallest of the commonly
-// recommended settings: a handheld of 64 MB cannot give every check of the
-// password 64 MiB. Hashes made with other limits still verify, as the stored
-// text carries its own.
-constexpr unsigned long long kOpsLimit = 2;
-constexpr std::size_t kMemLimit = std::size_t{19} * 1024 * 1024;
+// Argon2id with 7 MiB and five passes: of the commonly recommended settings,
+// which defend equally, the one with the least memory. A handheld of 64 MB
+// cannot give every check of the password much, and a small block stays in
+// the cache, so a hash takes about half the time of 19 MiB and two passes.
+// Hashes made with other limits still verify, as the stored text carries its
+// own.
+constexpr unsigned long long kOpsLimit = 5;
+constexpr std::size_t kMemLimit = std::size_t{7} * 1024 * 1024;
 
 // The password is hashed as the UTF-16LE bytes of its characters, as the
 // device holds texts; the stored text itself is plain ASCII.

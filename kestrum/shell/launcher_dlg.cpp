@@ -151,7 +151,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   if (HWND taskBar = HideStandardShell()) m_taskBarWnd = taskBar;
   m_selfWnd = FindWindowW(nullptr, u"Kestrum");
   BuildMenuBar();
-  m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd);
+  m_barWnd = ReplaceBarFromUpdateFolder(m_installRoot, m_barWnd).barWnd;
   // A second bar ends by itself when one already runs.
   StartBarProgram(m_installRoot);
   m_barWnd = FindBarWindow();
@@ -183,7 +183,19 @@ void CLauncherDlg::NotifyBar(BOOL appInFront, BOOL sessionActive) {
     StartBarProgram(m_installRoot);
     m_barWnd = FindBarWindow();
   }
-  if (m_barWnd) SendBarStateMessage(m_barWnd, BarStateText(appInFront, sessionActive));
+  if (!m_barWnd) return;
+  m_barToldState = BarStateText(appInFront, sessionActive);
+  SendBarStateMessage(m_barWnd, m_barToldState);
+  m_barToldWnd = m_barWnd;
+}
+
+void CLauncherDlg::KeepBarInformed(BOOL appInFront, BOOL sessionActive) {
+  const HWND bar = FindBarWindow();
+  if (bar && bar == m_barToldWnd && BarStateText(appInFront, sessionActive) == m_barToldState) {
+    m_barWnd = bar;
+    return;
+  }
+  NotifyBar(appInFront, sessionActive);
 }
 
 void CLauncherDlg::LogEvent(int code, std::u16string_view detail) {

@@ -22,6 +22,7 @@
 #include "common/reset_block.h"
 #include "shell/document_programs.h"
 #include "shell/event_log.h"
+#include "supervision/bar_update.h"
 #include "supervision/shell_notification.h"
 
 class CPowerStripDlg;
@@ -34,6 +35,9 @@ class CLauncherDlg : public CDialog {
   // Finds the companion bar (starting it when it does not run) and tells it
   // whether another program is in front and whether a network session runs.
   void NotifyBar(BOOL appInFront, BOOL sessionActive);
+  // NotifyBar, unless the bar running now was last told exactly that: a
+  // repeated state changes nothing in the bar.
+  void KeepBarInformed(BOOL appInFront, BOOL sessionActive);
   // One line in the event log; `detail` is used by the events that carry one,
   // `m_currentItemName` by those that name a program.
   void LogEvent(int code, std::u16string_view detail);
@@ -46,6 +50,9 @@ class CLauncherDlg : public CDialog {
   int m_serverPort = 0;
   // Written by the network report thread as well: whole words, no lock.
   std::atomic<BOOL> m_sessionActive = FALSE;
+  // A network report thread has been started and has not ended: set by the
+  // tick that starts it, cleared by the thread as its last step.
+  std::atomic<BOOL> m_reportRunning = FALSE;
   BOOL m_sessionBegun = FALSE;
   // The clock button's next animation frame while a session runs (0..4).
   int m_syncIconFrame = 0;
@@ -99,6 +106,9 @@ class CLauncherDlg : public CDialog {
   // Written by the update worker while it runs.
   std::atomic<BOOL> m_updateBusy = FALSE;
   BOOL m_updatePending = FALSE;
+  // An installed update's new bar or shell still waits in the staging folder.
+  BOOL m_updateFinishing = FALSE;
+  CBarSwapRetry m_barSwapRetry;
   // Seconds of the device clock at the last file change or update detection.
   std::int64_t m_lastActivityTime = 0;
   // The task menu's resource, loaded anew at every task command, and its
@@ -143,4 +153,7 @@ class CLauncherDlg : public CDialog {
   // Held for the life of the process: a second shell sees it exists.
   HANDLE m_instanceMutex = nullptr;
   std::unique_ptr<CEventLog> m_eventLog;
+  // The bar window NotifyBar last told its state, and the state.
+  HWND m_barToldWnd = nullptr;
+  std::u16string m_barToldState;
 };

@@ -66,7 +66,7 @@ std::string ServerAddressText(std::u16string_view serverAddress) {
 
 UINT ReportThread(LPVOID param) {
   auto& launcher = *static_cast<CLauncherDlg*>(param);
-  // Only one report at a time: the timer waits for this one to end.
+  // The timer waits for this report to end; the tick also skips while it runs.
   KillTimer(launcher.m_hWnd, TIMER_NETWORK_REPORT);
 
   const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -85,5 +85,6 @@ UINT ReportThread(LPVOID param) {
     SetTimer(launcher.m_hWnd, TIMER_NETWORK_REPORT, kNetworkReportMs, nullptr);
     launcher.m_networkPolling = TRUE;
   }
+  launcher.m_reportRunning = FALSE;
   return 0;
 }

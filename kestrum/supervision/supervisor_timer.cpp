@@ -88,13 +88,18 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
 
   if (GetForegroundWindow() == launcher.m_selfWnd) {
     RunBatteryMonitorTick(launcher);
-    if (launcher.m_updatePending)
-      launcher.m_barWnd = ReplaceBarFromUpdateFolder(launcher.m_installRoot, launcher.m_barWnd);
+    // A new bar goes in only while the launcher is in front; an installed
+    // update waits for such a moment as long as its bar is staged.
+    if ((launcher.m_updatePending || launcher.m_updateFinishing) && launcher.m_barSwapRetry.Due()) {
+      const BarReplacement swap = ReplaceBarFromUpdateFolder(launcher.m_installRoot, launcher.m_barWnd);
+      launcher.m_barWnd = swap.barWnd;
+      launcher.m_barSwapRetry.NoteOutcome(swap);
+    }
   } else {
     PoliceFileExplorer(launcher.m_explorerOpen);
     // The bar is the only way back while a program is in front: one that has
     // ended is started again here.
-    launcher.NotifyBar(TRUE, launcher.m_sessionActive ? TRUE : FALSE);
+    launcher.KeepBarInformed(TRUE, launcher.m_sessionActive ? TRUE : FALSE);
   }
   FlushRegistryOnce(launcher.m_registryFlushed);
 
@@ -107,9 +112,19 @@ void OnHeartbeatTick(CLauncherDlg& launcher) {
 }
 
 void OnNetworkReportTick(CLauncherDlg& launcher) {
-  // A failed start is tried again at the next tick.
-  if (!launcher.m_sessionActive && !launcher.m_config.noConnect)
-    AfxBeginThread(ReportThread, &launcher, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+  if (!launcher.m_sessionActive && !launcher.m_config.noConnect) {
+    if (launcher.m_reportRunning) {
+      // Armed again (external power back, the configuration sheet closed)
+      // while a report still connects: that report stands for this one, and
+      // the timer waits for it as it does from a report's start.
+      launcher.KillTimer(TIMER_NETWORK_REPORT);
+    } else {
+      launcher.m_reportRunning = TRUE;
+      // A failed start is tried again at the next tick.
+      if (!AfxBeginThread(ReportThread, &launcher, THREAD_PRIORITY_NORMAL, 0, 0, nullptr))
+        launcher.m_reportRunning = FALSE;
+    }
+  }
   StampLastKnownTime(launcher.m_installRoot, launcher.m_resetBlock);
 }
 

@@ -36,13 +36,21 @@ bool RunCountdown(CLauncherDlg& launcher) {
 }
 
 void DetectStagedUpdate(CLauncherDlg& launcher, const UpdateFiles& files) {
+  launcher.m_updateFinishing = FALSE;
   if (!FileExists(files.list)) {
     ClearEndedUpdateMarkers(files);
     return;
   }
-  // Found again after the reset that followed its installation.
+  // Found again after the reset that followed its installation. A program
+  // still staged needs no reset: the heartbeat swaps a bar in whenever the
+  // launcher is in front, the bar the shell at its own ticks.
   if (UpdateAlreadyInstalled(files)) {
-    EndInstalledUpdate(files);
+    if (ProgramWaitsInStaging(files)) {
+      ClearResetMarkers(files);
+      launcher.m_updateFinishing = TRUE;
+    } else {
+      EndInstalledUpdate(files);
+    }
     return;
   }
   launcher.m_updatePending = TRUE;

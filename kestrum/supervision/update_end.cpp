@@ -27,15 +27,23 @@ bool InstalledUpdateCleanedUp(const UpdateFiles& files) {
 
 void ForgetInstalledUpdate(const UpdateFiles& files) { DeleteIfPresent(files.installedList); }
 
+bool ProgramWaitsInStaging(const UpdateFiles& files) {
+  return FileExists(files.stagedBar) || FileExists(files.stagedShell);
+}
+
 void EndInstalledUpdate(const UpdateFiles& files) {
   DeleteIfPresent(files.list);
   DeleteIfPresent(files.signature);
   ClearEndedUpdateMarkers(files);
 }
 
-void ClearEndedUpdateMarkers(const UpdateFiles& files) {
+void ClearResetMarkers(const UpdateFiles& files) {
   DeleteIfPresent(files.runMarker);
   DeleteIfPresent(files.bootMarker);
+}
+
+void ClearEndedUpdateMarkers(const UpdateFiles& files) {
+  ClearResetMarkers(files);
   DeleteIfPresent(files.installedList);
 }
 

@@ -4,8 +4,10 @@
 // countdown and a reset after every restart. So the installation keeps a
 // copy of the list it installed: the same list found again after the next
 // restart ends the update, leaving the files that could not be copied in the
-// staging folder until a new list arrives. An update whose signature the
-// installation refuses is removed whole.
+// staging folder until a new list arrives. A new bar or shell that is still
+// staged then (its program held its file at every try) keeps the update
+// open, without further countdowns or resets, until it is in place. An
+// update whose signature the installation refuses is removed whole.
 #pragma once
 
 #include <string>
@@ -21,8 +23,14 @@ bool UpdateAlreadyInstalled(const UpdateFiles& files);
 bool InstalledUpdateCleanedUp(const UpdateFiles& files);
 // A new list has arrived: whatever it holds, it is installed.
 void ForgetInstalledUpdate(const UpdateFiles& files);
+// A new bar or shell of the update waits in the staging folder. Its swap
+// needs the list (the bar swaps the shell only while there is one) and, with
+// an update key, the signature.
+bool ProgramWaitsInStaging(const UpdateFiles& files);
 // Removes the list, its signature and the markers of an installed update.
 void EndInstalledUpdate(const UpdateFiles& files);
+// Removes the markers that lead to the installation after a reset.
+void ClearResetMarkers(const UpdateFiles& files);
 // With no list in the staging folder the markers of an earlier update mean
 // nothing any more; removes them.
 void ClearEndedUpdateMarkers(const UpdateFiles& files);

@@ -8,6 +8,8 @@ UpdateFiles::UpdateFiles(std::u16string_view installRoot)
     : staging(std::u16string(installRoot) + u"\\kvo\\update\\"),
       list(staging + u"update.ini"),
       signature(staging + u"update.sig"),
+      stagedBar(staging + u"Taskrail.exe"),
+      stagedShell(staging + u"Kestrum.exe"),
       runMarker(std::u16string(installRoot) + u"\\kvo\\update.run"),
       bootMarker(std::u16string(installRoot) + u"\\kvo\\update.bot"),
       installedList(std::u16string(installRoot) + u"\\kvo\\update.end") {}

@@ -15,6 +15,11 @@ struct UpdateFiles {
   std::u16string staging;     // \kvo\update\ (with its backslash)
   std::u16string list;        // \kvo\update\update.ini
   std::u16string signature;   // \kvo\update\update.sig
+  // The programs an update may bring, put in place by the programs
+  // themselves rather than by the installation: the bar by the shell, the
+  // shell by the bar.
+  std::u16string stagedBar;    // \kvo\update\Taskrail.exe
+  std::u16string stagedShell;  // \kvo\update\Kestrum.exe
   std::u16string runMarker;   // \kvo\update.run: an update has been detected
   std::u16string bootMarker;  // \kvo\update.bot: the device has been reset for it
   // \kvo\update.end: a copy of the list of the update last installed, so

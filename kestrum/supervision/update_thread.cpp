@@ -80,9 +80,10 @@ UINT UpdateThread(LPVOID param) {
     if (name != kListName) InstallStagedFile(launcher, files, name);
   }
   RecordInstalledUpdate(files);
-  // The signature has served; the list alone lets the network report's
+  // The signature has served, unless a new bar or shell still waits to be
+  // swapped in under it; without it the list alone lets the network report's
   // clean-up see that every file has gone.
-  if (FileExists(files.signature)) DeleteFileQuietly(files.signature);
+  if (FileExists(files.signature) && !ProgramWaitsInStaging(files)) DeleteFileQuietly(files.signature);
   if (DeleteFileQuietly(files.runMarker)) DeleteFileQuietly(files.bootMarker);
   OpenPackages(files);
   launcher.m_updateBusy = FALSE;

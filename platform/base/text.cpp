@@ -86,12 +86,6 @@ std::size_t length(const char16_t* s) {
 
 std::u16string_view view(const char16_t* s) { return s ? std::u16string_view(s, length(s)) : std::u16string_view(); }
 
-char16_t fold(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-  return c;
-}
-
 std::u16string folded(std::u16string_view s) {
   std::u16string out(s);
   for (auto& c : out) c = fold(c);

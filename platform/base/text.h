@@ -16,7 +16,12 @@ std::u16string_view view(const char16_t* s);
 
 // Case folding for names: ASCII and Latin-1 letters, which is what device
 // names compare with.
-char16_t fold(char16_t c);
+// Inline: every name compared or looked up folds each of its letters.
+inline char16_t fold(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
+  return c;
+}
 std::u16string folded(std::u16string_view s);
 bool equal_nocase(std::u16string_view a, std::u16string_view b);
 

@@ -217,11 +217,27 @@ std::shared_ptr<gdi::Icon> ResourceStore::module_file_icon(std::u16string_view d
   return object;
 }
 
+const std::optional<ResourceStore::Pixels>& ResourceStore::bitmap_pixels(const res::Image& image) const {
+  // A few pictures of a few programs; a device that meets many starts afresh.
+  constexpr std::size_t kKeptPictures = 64;
+  std::string bytes(image.png ? std::string(reinterpret_cast<const char*>(image.png), image.png_size) : std::string());
+  if (auto it = decoded_pictures_.find(bytes); it != decoded_pictures_.end()) return it->second;
+  if (decoded_pictures_.size() >= kKeptPictures) decoded_pictures_.clear();
+  return decoded_pictures_.emplace(std::move(bytes), pixels_of(image)).first->second;
+}
+
 HBITMAP ResourceStore::make_bitmap(const res::Image& image, int cx, int cy) const {
-  auto p = pixels_of(image);
-  if (!p) return nullptr;
-  if (cx > 0 || cy > 0) *p = scaled(*p, cx > 0 ? cx : p->width, cy > 0 ? cy : p->height);
-  return gdi_.create_bitmap(p->width, p->height, p->argb.data());
+  std::optional<Pixels> own;
+  const std::optional<Pixels>* p = &own;
+  if (image.argb) own = pixels_of(image);
+  else p = &bitmap_pixels(image);
+  if (!*p) return nullptr;
+  const Pixels& natural = **p;
+  if (cx > 0 || cy > 0) {
+    const Pixels sized = scaled(natural, cx > 0 ? cx : natural.width, cy > 0 ? cy : natural.height);
+    return gdi_.create_bitmap(sized.width, sized.height, sized.argb.data());
+  }
+  return gdi_.create_bitmap(natural.width, natural.height, natural.argb.data());
 }
 
 HICON ResourceStore::shared_icon(HINSTANCE instance, int id) {

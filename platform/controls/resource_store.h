@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ce/resources.h"
@@ -74,12 +76,17 @@ class ResourceStore {
 
  private:
   void process_ended(kernel::Process& p);
+  // A bitmap's pixels, decoded once per picture: the launcher loads its
+  // background on every paint, and each copy of a program holds the same
+  // bytes. Keyed by the PNG's bytes, so any two tables' equal pictures share.
+  const std::optional<Pixels>& bitmap_pixels(const res::Image& image) const;
 
   kernel::Kernel& kernel_;
   gdi::Gdi& gdi_;
   IconSource icon_source_;
   std::map<HINSTANCE, const res::ResourceTable*> attached_;
   mutable std::map<HINSTANCE, const res::ResourceTable*> exported_;
+  mutable std::unordered_map<std::string, std::optional<Pixels>> decoded_pictures_;
   std::shared_ptr<ResourceStore*> self_ = std::make_shared<ResourceStore*>(this);
 };
 

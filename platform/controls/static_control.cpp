@@ -15,6 +15,13 @@ namespace {
 DWORD type_of(DWORD style) { return style & SS_TYPEMASK; }
 bool shows_image(DWORD t) { return t == SS_ICON || t == SS_BITMAP; }
 
+// The text the static holds, read as its own drawing reads it: not asked
+// of itself with two messages each time.
+std::u16string_view own_text(HWND h) {
+  const user::Window* w = user::current_window_manager().table().get(h);
+  return w ? std::u16string_view(w->text) : std::u16string_view();
+}
+
 SIZE image_size(HANDLE image, DWORD type) {
   SIZE size{0, 0};
   if (!image) return size;
@@ -108,7 +115,7 @@ LRESULT StaticControl::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETTEXT: {
       // The same text again shows nothing new: a caption set on every tick paints nothing.
-      const bool same = support::window_text(h) == kp::text::view(lp ? reinterpret_cast<LPCWSTR>(lp) : u"");
+      const bool same = own_text(h) == kp::text::view(lp ? reinterpret_cast<LPCWSTR>(lp) : u"");
       const LRESULT r = DefWindowProcW(h, msg, wp, lp);
       if (!same) InvalidateRect(h, nullptr, TRUE);
       return r;
@@ -201,7 +208,7 @@ void StaticControl::paint(HWND h, StaticState& s) {
       support::FontScope font(h, dc);
       SetBkMode(dc, TRANSPARENT);
       if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-      const std::u16string text = support::window_text(h);
+      const std::u16string text(own_text(h));
       UINT format = DT_NOPREFIX | DT_EXPANDTABS;
       if (t == SS_CENTER)
         format |= DT_CENTER | DT_WORDBREAK;

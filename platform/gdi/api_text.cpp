@@ -97,11 +97,23 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
   } else if (single && (format & DT_BOTTOM)) {
     top = rect->bottom - line_height;
   }
-  cairo_t* cr = dc->cairo();
-  cairo_save(cr);
-  if (!(format & DT_NOCLIP)) {
-    cairo_rectangle(cr, rect->left, rect->top, box_width, std::max<LONG>(0, rect->bottom - rect->top));
-    cairo_clip(cr);
+  const RECT box{rect->left, rect->top, rect->left + box_width, std::max(rect->top, rect->bottom)};
+  // Kept glyphs go straight into the target; anything else through cairo.
+  GlyphImages& images = g.fonts().glyph_images();
+  const bool direct = layout.direct(images);
+  raster::Clip clip;
+  cairo_t* cr = nullptr;
+  if (direct) {
+    clip = dc->clip_rects();
+    if (!(format & DT_NOCLIP))
+      for (RECT& c : clip) c = raster::intersect(c, dc->to_target(box));
+  } else {
+    cr = dc->cairo();
+    cairo_save(cr);
+    if (!(format & DT_NOCLIP)) {
+      cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      cairo_clip(cr);
+    }
   }
   constexpr LONG kFar = std::numeric_limits<LONG>::max();
   RECT extent{kFar, kFar, -kFar, -kFar};
@@ -114,13 +126,20 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
       x = rect->right - w;
     }
     const LONG y = top + i * line_height;
-    if (dc->bk_mode == OPAQUE) fill_logical(cr, dc->bk_color, x, y, w, line_height);
-    set_source(cr, dc->text_color);
-    layout.draw_line(cr, i, x, y);
+    if (direct) {
+      if (dc->bk_mode == OPAQUE && w > 0 && line_height > 0)
+        raster::fill(dc->target(), clip, dc->to_target(RECT{x, y, x + w, y + line_height}), pixel_of(dc->bk_color));
+      const POINT o = dc->origin();
+      layout.draw_line(images, dc->target(), clip, i, x + o.x, y + o.y, pixel_of(dc->text_color));
+    } else {
+      if (dc->bk_mode == OPAQUE) fill_logical(cr, dc->bk_color, x, y, w, line_height);
+      set_source(cr, dc->text_color);
+      layout.draw_line(cr, i, x, y);
+    }
     if (w > 0) extent = RECT{std::min(extent.left, x), std::min(extent.top, y), std::max(extent.right, x + w),
                              std::max(extent.bottom, y + line_height)};
   }
-  cairo_restore(cr);
+  if (cr) cairo_restore(cr);
   report_text(*dc, s, extent, (format & DT_NOCLIP) ? nullptr : rect);
   return static_cast<int>(top - rect->top) + total;
 }
@@ -252,7 +271,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
   tm->tmInternalLeading = m.internal_leading;
   tm->tmExternalLeading = 0;
   tm->tmAveCharWidth = m.average_width;
-  tm->tmMaxCharWidth = m.max_width;
+  tm->tmMaxCharWidth = room().fonts().max_width(face);
   tm->tmWeight = face.weight();
   tm->tmOverhang = 0;
   tm->tmDigitizedAspectX = 96;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <pango/pangofc-fontmap.h>
+
+#include "gdi/font_config.h"
+#include "gdi/glyph_images.h"
 #include "gdi/glyph_runs.h"
 
 namespace kp::gdi {
@@ -12,7 +16,9 @@ int to_pixels(int pango_units) { return static_cast<int>(std::lround(static_cast
 }  // namespace
 
 Fonts::Fonts() {
+  FcConfig* config = device_font_config();
   map_ = pango_cairo_font_map_new();
+  if (config && PANGO_IS_FC_FONT_MAP(map_)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map_), config);
   context_ = pango_font_map_create_context(map_);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -36,11 +42,14 @@ Fonts::Fonts() {
   pango_font_description_free(probe);
   if (cell > 0) cell_per_em_ = cell / kProbePixels;
   glyph_runs_ = std::make_unique<GlyphRuns>(context_);
+  glyph_images_ = std::make_unique<GlyphImages>();
 }
 
 Fonts::~Fonts() {
   layout_index_.clear();
   layouts_.clear();
+  max_widths_.clear();
+  glyph_images_.reset();
   glyph_runs_.reset();
   cache_.clear();
   g_object_unref(context_);
@@ -88,10 +97,13 @@ FontMetrics Fonts::measure(const PangoFontDescription* d) const {
   out.height = out.ascent + out.descent;
   out.average_width = std::max(1, to_pixels(pango_font_metrics_get_approximate_char_width(m)));
   pango_font_metrics_unref(m);
+  return out;
+}
 
-  // The widest of the printable ASCII characters stands for the widest glyph.
+int Fonts::max_width(const FontFace& face) {
+  if (auto it = max_widths_.find(&face); it != max_widths_.end()) return it->second;
   PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, d);
+  pango_layout_set_font_description(layout, face.description());
   int widest = 0;
   for (char c = 0x20; c < 0x7F; ++c) {
     pango_layout_set_text(layout, &c, 1);
@@ -100,8 +112,9 @@ FontMetrics Fonts::measure(const PangoFontDescription* d) const {
     widest = std::max(widest, w);
   }
   g_object_unref(layout);
-  out.max_width = std::max(widest, out.average_width);
-  return out;
+  const int result = std::max(widest, face.metrics().average_width);
+  max_widths_.emplace(&face, result);
+  return result;
 }
 
 std::shared_ptr<const ShapedText> Fonts::find_layout(const LayoutKey& key) {

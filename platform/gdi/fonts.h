@@ -27,7 +27,6 @@ struct FontMetrics {
   int height = 0;  // ascent + descent: the line height of text
   int internal_leading = 0;
   int average_width = 0;
-  int max_width = 0;
 };
 
 // A resolved font: what text drawing and measuring use.
@@ -54,6 +53,7 @@ class FontFace {
 };
 
 class GlyphRuns;
+class GlyphImages;
 
 // A text laid out in one face with one set of options: as pango shaped it, or
 // as lines put together from kept glyphs (then `layout` is null).
@@ -89,7 +89,11 @@ class Fonts {
 
   PangoContext* context() const { return context_; }
   GlyphRuns& glyph_runs() { return *glyph_runs_; }
+  GlyphImages& glyph_images() { return *glyph_images_; }
   std::shared_ptr<const FontFace> face(const LOGFONTW& logfont);
+  // The widest of the printable ASCII characters, standing for the widest
+  // glyph; measured at the first asking, as few programs ask.
+  int max_width(const FontFace& face);
 
   static constexpr const char* kFamily = "DejaVu Sans";
   static constexpr PangoStretch kStretch = PANGO_STRETCH_CONDENSED;
@@ -112,10 +116,12 @@ class Fonts {
   double cell_per_em_ = 1.0;  // (ascent + descent) / em of the family
   // (size in pango units, weight, italic, underline, strike-out)
   std::map<std::tuple<int, int, bool, bool, bool>, std::shared_ptr<const FontFace>> cache_;
+  std::map<const FontFace*, int> max_widths_;
   // Most recently used first.
   std::list<std::pair<LayoutKey, std::shared_ptr<const ShapedText>>> layouts_;
   std::map<LayoutKey, decltype(layouts_)::iterator> layout_index_;
   std::unique_ptr<GlyphRuns> glyph_runs_;
+  std::unique_ptr<GlyphImages> glyph_images_;
 };
 
 }  // namespace kp::gdi

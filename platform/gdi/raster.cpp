@@ -47,7 +47,11 @@ void fill(Surface& dst, const Clip& clip, const RECT& r, std::uint32_t pixel) {
   for (const RECT& c : clip) {
     const RECT part = intersect(r, c);
     if (empty(part)) continue;
-    for (LONG y = part.top; y < part.bottom; ++y) std::fill(dst.row(y) + part.left, dst.row(y) + part.right, pixel);
+    // One row filled, the others copied from it: a copy goes a vector at a time.
+    std::uint32_t* first = dst.row(part.top) + part.left;
+    const std::size_t width = static_cast<std::size_t>(part.right - part.left);
+    std::fill(first, first + width, pixel);
+    for (LONG y = part.top + 1; y < part.bottom; ++y) std::memcpy(dst.row(y) + part.left, first, width * sizeof *first);
   }
   dst.mark_dirty();
 }

@@ -61,12 +61,16 @@ TextLayout::TextLayout(Fonts& fonts, const FontFace& face, std::u16string_view t
     : face_(face), wraps_(o.wrap_width >= 0 && !o.single_line) {
   const unsigned flags = (o.prefixes ? 1u : 0u) | (o.hide_prefix ? 2u : 0u) | (o.single_line ? 4u : 0u) |
                          (o.max_lines > 0 ? static_cast<unsigned>(o.max_lines) << 8 : 0u);
-  const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
-  shaped_ = fonts.find_layout(key);
+  // Kept glyphs put a text together for less than keeping it would cost (a
+  // clock's text is new every second); only shaped layouts are kept.
+  shaped_ = assemble(fonts, face, text, o);
   if (!shaped_) {
-    shaped_ = assemble(fonts, face, text, o);
-    if (!shaped_) shaped_ = shape(fonts.context(), face, text, o);
-    fonts.keep_layout(key, shaped_);
+    const Fonts::LayoutKey key{&face, std::u16string(text), flags, o.wrap_width, o.ellipsis_width};
+    shaped_ = fonts.find_layout(key);
+    if (!shaped_) {
+      shaped_ = shape(fonts.context(), face, text, o);
+      fonts.keep_layout(key, shaped_);
+    }
   }
   layout_ = shaped_->layout;
 }
@@ -189,6 +193,21 @@ void TextLayout::draw_line(cairo_t* cr, int index, double x, double top) const {
   pango_layout_line_get_pixel_extents(line, nullptr, &logical);
   cairo_move_to(cr, x - logical.x, top + metrics().ascent);
   pango_cairo_show_layout_line(cr, line);
+}
+
+bool TextLayout::direct(GlyphImages& images) const {
+  if (layout_) return false;
+  for (const GlyphLine& line : shaped_->lines)
+    if (line.glyphs->num_glyphs > 0 && !images.ready(shaped_->font, line.glyphs)) return false;
+  return true;
+}
+
+void TextLayout::draw_line(GlyphImages& images, Surface& target, const std::vector<RECT>& clip, int index, int x,
+                           int top, std::uint32_t pixel) const {
+  if (layout_ || index < 0 || index >= line_count() || !shaped_->font) return;
+  const GlyphLine& line = shaped_->lines[static_cast<std::size_t>(index)];
+  if (line.glyphs->num_glyphs == 0) return;
+  images.draw(target, clip, shaped_->font, line.glyphs, x, top + metrics().ascent, pixel);
 }
 
 std::vector<int> TextLayout::trailing_edges(std::u16string_view text) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gdi/fonts.h"
+#include "gdi/glyph_images.h"
 
 namespace kp::gdi {
 
@@ -40,6 +41,13 @@ class TextLayout {
   void draw_line(cairo_t* cr, int index, double x, double top) const;
   // Whether the text was put together from kept glyphs rather than shaped whole.
   bool assembled() const { return layout_ == nullptr; }
+  // Whether its lines can be composited straight from glyph images: put
+  // together, and every glyph's image ready.
+  bool direct(GlyphImages& images) const;
+  // Draws a line that way, `x` and `top` in target pixels, in the
+  // premultiplied opaque `pixel`, within `clip` (target pixels).
+  void draw_line(GlyphImages& images, Surface& target, const std::vector<RECT>& clip, int index, int x, int top,
+                 std::uint32_t pixel) const;
   // X positions (pixels) of each UTF-16 unit's trailing edge on a single line.
   std::vector<int> trailing_edges(std::u16string_view text) const;
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include <linux/futex.h>
 #include <sched.h>
@@ -112,8 +113,10 @@ void Scheduler::start(const std::shared_ptr<Thread>& thread, std::function<void(
     t->state_ = Thread::State::Finished;
     --live_count_;
     running_ = nullptr;
-    dispatch_locked();
+    Thread* next = dispatch_deferring_locked();
     t_current = nullptr;
+    l.unlock();
+    if (next) hand_baton(*next);
   });
   make_ready_locked(*t, WaitResult::Woken, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
   if (running_ == nullptr && !external_running_) dispatch_locked();
@@ -134,8 +137,7 @@ WaitResult Scheduler::block(Thread& self, std::span<Waitable* const> on, std::in
     timed_.emplace(self.timed_seq_, &self);
   }
   running_ = nullptr;
-  dispatch_locked();
-  wait_for_baton(lock, self);
+  wait_for_baton(lock, self, dispatch_deferring_locked());
   for (Waitable* w : self.waiting_on_) {
     auto& v = w->waiters_;
     v.erase(std::remove(v.begin(), v.end(), &self), v.end());
@@ -155,8 +157,7 @@ void Scheduler::yield(Thread& self) {
   assert(running_ == &self);
   make_ready_locked(self, WaitResult::Woken, mode_ == TimeMode::Live ? host_now_ns() : sim_now_);
   running_ = nullptr;
-  dispatch_locked();
-  wait_for_baton(lock, self);
+  wait_for_baton(lock, self, dispatch_deferring_locked());
 }
 
 void Scheduler::wake(Thread& t, WaitResult why) {
@@ -220,7 +221,8 @@ void Scheduler::dispatch_locked() {
     ready_.erase(it);
     next->state_ = Thread::State::Running;
     running_ = next;
-    hand_baton(*next);
+    if (defer_hand_) deferred_ = next;
+    else hand_baton(*next);
     return;
   }
   running_ = nullptr;
@@ -233,12 +235,27 @@ void Scheduler::hand_baton(Thread& t) {
   if (t.go_.exchange(kGo, std::memory_order_acq_rel) == kAsleep) futex_wake_one(t.go_);
 }
 
-void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self) {
-  if (running_ == &self || stopping_) {
+Thread* Scheduler::dispatch_deferring_locked() {
+  defer_hand_ = true;
+  dispatch_locked();
+  defer_hand_ = false;
+  return std::exchange(deferred_, nullptr);
+}
+
+void Scheduler::wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self, Thread* next) {
+  // Picked again: nobody was told, and nobody will be.
+  if (next == &self) return;
+  if (stopping_) {
     self.go_.store(kWaiting, std::memory_order_relaxed);
+    if (next) hand_baton(*next);
     return;
   }
+  // Even when `running_` names this thread already, the word may still be
+  // on its way from a giver that let the lock go first: it is waited for,
+  // or it would arrive while this thread runs and let it run again later
+  // beside the holder.
   lock.unlock();
+  if (next) hand_baton(*next);
   const auto start = std::chrono::steady_clock::now();
   const auto spin_until = start + (self.quick_handoffs_ ? std::chrono::nanoseconds(kLongestSpin) : kShortSpin);
   bool got = self.go_.load(std::memory_order_acquire) == kGo;

@@ -105,7 +105,13 @@ class Scheduler {
   void release_due_timers_locked();
   // Hands the baton to the next claimant; `running_` becomes null when none.
   void dispatch_locked();
-  void wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self);
+  // The same, for a thread that lets the lock go next: the claimant is
+  // returned to be handed the baton after that, as one told under the lock
+  // would wake only to wait for the lock that its giver still holds.
+  Thread* dispatch_deferring_locked();
+  // Until `self` holds the baton, handing it first to `next` (if any) once
+  // the lock is let go.
+  void wait_for_baton(std::unique_lock<std::mutex>& lock, Thread& self, Thread* next = nullptr);
   static void hand_baton(Thread& t);
   bool idle_locked() const;
   void clock_loop();
@@ -122,6 +128,8 @@ class Scheduler {
   std::condition_variable clock_cv_;
 
   Thread* running_ = nullptr;
+  bool defer_hand_ = false;
+  Thread* deferred_ = nullptr;
   bool external_running_ = false;
   bool external_granted_ = false;
   int external_waiting_ = 0;

@@ -1,7 +1,10 @@
 #include "rom/rom_catalog.h"
 
 #include <array>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "ce/aygshell.h"
@@ -39,7 +42,6 @@ constexpr ProgramInfo kPrograms[] = {
 };
 
 constexpr RomFile kFiles[] = {
-    {kShellPath, RomFileKind::Program, u"shell32"},
     {kCalcPath, RomFileKind::Program, u"calc"},
     {kFileExplorerPath, RomFileKind::Program, u"fexplore"},
     {kBrowserPath, RomFileKind::Program, u"iexplore"},
@@ -57,7 +59,10 @@ constexpr RomFile kFiles[] = {
     {u"\\Windows\\Start Menu\\Programs\\Calculator.lnk", RomFileKind::Shortcut, kCalcPath},
     {u"\\Windows\\Start Menu\\Programs\\File Explorer.lnk", RomFileKind::Shortcut, kFileExplorerPath},
     {u"\\Windows\\Start Menu\\Programs\\Pocket Word.lnk", RomFileKind::Shortcut, kWordPath},
+    // Last: by it a device knows that its ROM is there (rom_installed).
+    {kShellPath, RomFileKind::Program, u"shell32"},
 };
+static_assert(kFiles[std::size(kFiles) - 1].path == kShellPath);
 
 // Folders of \Windows the device expects even when empty.
 constexpr std::u16string_view kFolders[] = {
@@ -162,7 +167,17 @@ DWORD install_rom(storage::Storage& storage) {
     if (e && !first_error) first_error = e;
   };
   for (std::u16string_view folder : kFolders) note(storage.make_directories(folder));
-  for (const RomFile& f : kFiles) note(storage.write_file(f.path, file_bytes(f)));
+  // The files are synced together, and only then the shell's stub, alone:
+  // an installation cut short leaves no stub, and the next boot installs
+  // the ROM again.
+  const std::span<const RomFile> files(kFiles);
+  std::vector<std::u16string_view> written;
+  for (const RomFile& f : files.first(files.size() - 1)) {
+    note(storage.write_file(f.path, file_bytes(f), false));
+    written.push_back(f.path);
+  }
+  note(storage.flush_files(written));
+  note(storage.write_file(files.back().path, file_bytes(files.back())));
   return first_error;
 }
 

@@ -50,12 +50,12 @@ DWORD DeviceNamespace::locate(const DevicePath& path, Location& out) {
     return ERROR_SUCCESS;
   }
   for (std::size_t i = first; i + 1 < parts.size(); ++i) {
-    FileNode* next = dir->child(text::folded(parts[i]));
+    FileNode* next = dir->child_in_any_case(parts[i]);
     if (!next || !next->directory) return ERROR_PATH_NOT_FOUND;
     dir = next;
   }
   out.folder = dir;
-  out.node = dir->child(text::folded(parts.back()));
+  out.node = dir->child_in_any_case(parts.back());
   out.name = out.node ? out.node->name : parts.back();
   return ERROR_SUCCESS;
 }

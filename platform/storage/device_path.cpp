@@ -1,5 +1,7 @@
 #include "storage/device_path.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace kp::storage {
@@ -53,6 +55,8 @@ std::optional<DevicePath> DevicePath::parse(std::u16string_view text, DWORD& err
     return std::nullopt;
   }
   DevicePath p;
+  // Room for every component at once: a path is parsed at each file lookup.
+  p.components_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\\')) + 1);
   std::size_t i = 0;
   while (i < text.size()) {
     const auto sep = text.find(u'\\', i);

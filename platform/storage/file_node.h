@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "base/text.h"
 #include "ce/types.h"
 
 namespace kp::storage {
@@ -26,12 +28,21 @@ struct FileNode {
   std::uint64_t known_size = 0;
   std::int64_t known_mtime_ns = 0;
   FileNode* parent = nullptr;
-  std::map<std::u16string, std::unique_ptr<FileNode>> children;  // by folded name
+  // By folded name; found by a view as well, so that a lookup copies nothing.
+  std::map<std::u16string, std::unique_ptr<FileNode>, std::less<>> children;
 
-  FileNode* child(const std::u16string& folded_name) const {
+  FileNode* child(std::u16string_view folded_name) const {
     auto it = children.find(folded_name);
     return it == children.end() ? nullptr : it->second.get();
   }
+  // The child of that name in any case; names longer than a name can be have none.
+  FileNode* child_in_any_case(std::u16string_view name) const {
+    char16_t folded[kLongestName];
+    if (name.size() > kLongestName) return nullptr;
+    for (std::size_t i = 0; i < name.size(); ++i) folded[i] = text::fold(name[i]);
+    return child(std::u16string_view(folded, name.size()));
+  }
+  static constexpr std::size_t kLongestName = 255;
 };
 
 }  // namespace kp::storage

@@ -536,7 +536,7 @@ DWORD FileSystem::make_directories(std::u16string_view path) {
 }
 
 DWORD FileSystem::place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes,
-                        bool make_parents) {
+                        bool make_parents, bool flush) {
   if (power_cut_.lost()) return ERROR_NOT_READY;
   DWORD error = ERROR_SUCCESS;
   auto parsed = DevicePath::parse(path, error);
@@ -569,7 +569,7 @@ DWORD FileSystem::place(std::u16string_view path, const std::filesystem::path* s
     if (out < 0) return error_from_errno(errno);
     if (!write_all(out, bytes.data(), bytes.size())) error = error_from_errno(errno);
     set_host_mtime(out, stamp_ns());
-    if (!error && ::fsync(out) != 0) error = error_from_errno(errno);
+    if (!error && flush && ::fsync(out) != 0) error = error_from_errno(errno);
     ::close(out);
     if (!error && ::rename(temp.c_str(), host.c_str()) != 0) error = error_from_errno(errno);
     if (error) ::unlink(temp.c_str());

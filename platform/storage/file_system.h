@@ -53,7 +53,10 @@ class FileSystem {
   // Writes `bytes`, or the host file `source` when given, as the file at
   // `path` in one step (it appears whole or not at all). A new file gets
   // normal attributes and the source's time; a replaced one keeps its own.
-  DWORD place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes, bool make_parents);
+  // Without `flush` the bytes are not synced before the rename (see
+  // Storage::write_file).
+  DWORD place(std::u16string_view path, const std::filesystem::path* source, std::string_view bytes, bool make_parents,
+              bool flush = true);
   DWORD make_directories(std::u16string_view path);
   // Deletes a file or a folder with everything in it, whatever the attributes.
   DWORD remove_tree(std::u16string_view path);

@@ -1,8 +1,15 @@
 #include "storage/storage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "storage/host_file.h"
@@ -180,8 +187,34 @@ DWORD Storage::pull(std::u16string_view device_path, const std::filesystem::path
   return ec ? error_from_errno(ec.value()) : ERROR_SUCCESS;
 }
 
-DWORD Storage::write_file(std::u16string_view device_path, std::string_view bytes) {
-  return files_.place(device_path, nullptr, bytes, true);
+DWORD Storage::write_file(std::u16string_view device_path, std::string_view bytes, bool flush) {
+  return files_.place(device_path, nullptr, bytes, true, flush);
+}
+
+DWORD Storage::flush_files(std::span<const std::u16string_view> device_paths) {
+  std::set<std::filesystem::path> paths;
+  for (std::u16string_view p : device_paths) {
+    auto host = host_path(p);
+    if (!host) return ERROR_FILE_NOT_FOUND;
+    paths.insert(host->parent_path());
+    paths.insert(*host);
+  }
+  // Side by side, each waits for its own writes: the host's disk takes them
+  // together instead of one after another.
+  std::atomic<DWORD> first_error{ERROR_SUCCESS};
+  std::vector<std::thread> syncs;
+  for (const auto& path : paths) {
+    syncs.emplace_back([&first_error, &path] {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      DWORD e = fd < 0 ? error_from_errno(errno) : ERROR_SUCCESS;
+      if (fd >= 0 && ::fsync(fd) != 0) e = error_from_errno(errno);
+      if (fd >= 0) ::close(fd);
+      DWORD none = ERROR_SUCCESS;
+      if (e) first_error.compare_exchange_strong(none, e);
+    });
+  }
+  for (auto& t : syncs) t.join();
+  return first_error.load();
 }
 
 std::optional<std::string> Storage::read_file(std::u16string_view device_path) {

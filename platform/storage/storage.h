@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,12 @@ class Storage : public kernel::ExecutableStore {
   // dropped in from the host: it raises the notifications a drop raises.
   DWORD push(const std::filesystem::path& source, std::u16string_view device_path);
   DWORD pull(std::u16string_view device_path, const std::filesystem::path& target);
-  DWORD write_file(std::u16string_view device_path, std::string_view bytes);
+  // Without `flush` the file is whole or absent after the device stops at
+  // any moment, but reaches the host's disk only with flush_files: for many
+  // files that count only together (the ROM's).
+  DWORD write_file(std::u16string_view device_path, std::string_view bytes, bool flush = true);
+  // Syncs the files and their folders to the host's disk, all at once.
+  DWORD flush_files(std::span<const std::u16string_view> device_paths);
   std::optional<std::string> read_file(std::u16string_view device_path);
   DWORD make_directories(std::u16string_view device_path);
   // Deletes a file, or a folder with its contents, whatever the attributes.

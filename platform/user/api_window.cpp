@@ -425,11 +425,12 @@ HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
       class_name = text::view(lpClassName);
     }
   }
+  const std::u16string_view title = lpWindowName ? text::view(lpWindowName) : std::u16string_view();
   for (HWND h : m.table().top_level()) {
     Window* w = m.table().get(h);
     if (!w) continue;
     if (lpClassName && !text::equal_nocase(w->cls->name, class_name)) continue;
-    if (lpWindowName && w->text != text::view(lpWindowName)) continue;
+    if (lpWindowName && w->text != title) continue;
     return h;
   }
   return nullptr;

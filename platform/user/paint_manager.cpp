@@ -34,8 +34,14 @@ void PaintManager::mark(Window& w, const RECT& client, bool erase) {
   w.update = geom::unite(w.update, r);
   w.erase = w.erase || erase;
   ++w.update_epoch;
-  dirty_.insert(w.handle);
+  dirty_.insert_or_assign(w.handle, &w);
   if (was_clean && w.queue) w.queue->poke();
+  // A paint held out of sight is looked at again once it would reach elsewhere.
+  if (const auto held = out_of_sight_.find(w.handle);
+      held != out_of_sight_.end() && !geom::same(held->second, paint_on_screen(w))) {
+    out_of_sight_.erase(held);
+    if (w.queue) w.queue->poke();
+  }
 }
 
 bool PaintManager::clipped_from(const Window& w, const Window& later) const {
@@ -67,7 +73,7 @@ void PaintManager::cover_later(Window& w, const RECT& screen) {
     if (geom::empty(hit)) return;
     if (!geom::same(geom::intersect(hit, table.client_screen(o)), hit)) {
       o.frame_dirty = true;
-      dirty_.insert(o.handle);
+      dirty_.insert_or_assign(o.handle, &o);
       if (o.queue) o.queue->poke();
     }
     const POINT origin = table.client_origin(o);
@@ -86,7 +92,7 @@ void PaintManager::invalidate(Window& w, const RECT* client, bool erase) {
 
 void PaintManager::invalidate_tree(Window& w) {
   w.frame_dirty = true;
-  dirty_.insert(w.handle);
+  dirty_.insert_or_assign(w.handle, &w);
   if (w.queue) w.queue->poke();
   invalidate(w, nullptr, true);
   // The frame is painted too, over the edges of what comes later.
@@ -98,6 +104,7 @@ void PaintManager::validate(Window& w, const RECT* client) {
   if (client && !geom::same(geom::intersect(w.update, *client), w.update)) return;
   w.update = {};
   w.erase = false;
+  out_of_sight_.erase(w.handle);
   if (!w.frame_dirty) dirty_.erase(w.handle);
 }
 
@@ -105,18 +112,40 @@ bool PaintManager::needs_paint(const Window& w) const { return !geom::empty(w.up
 
 HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>& accept) {
   WindowTable& table = wm_.table();
-  // Only the trees that hold a window of this queue waiting for its paint
-  // are walked, in their order: a clock's label does not walk the screen.
-  std::vector<HWND> roots;
-  for (HWND h : dirty_) {
+  // A hidden window keeps its update area until it shows, and is passed over;
+  // a paint held out of sight waits until the screen or its area changes
+  // (mark, screen_changed).
+  std::vector<HWND> waiting;
+  for (const auto& [h, w] : dirty_)
+    if (w->queue == &q && needs_paint(*w) && w->redraw && (w->frame_dirty || !out_of_sight_.contains(h)) &&
+        table.shown(*w))
+      waiting.push_back(h);
+  if (waiting.empty()) return nullptr;
+  // Its frame first, then its client area if it has one to paint that would show.
+  auto take = [&](HWND h) -> bool {
     Window* w = table.get(h);
-    if (w && w->queue == &q) {
-      const HWND root = table.root(*w).handle;
-      if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    if (!w || !needs_paint(*w) || !accept(h)) return false;
+    if (w->frame_dirty) {
+      w->frame_dirty = false;
+      draw_frame(*w);
+      if (geom::empty(w->update)) dirty_.erase(h);
     }
+    if (!table.get(h) || geom::empty(w->update) || out_of_sight_.contains(h)) return false;
+    const RECT on_screen = paint_on_screen(*w);
+    if (out_of_sight(*w, on_screen)) {
+      out_of_sight_[h] = on_screen;
+      return false;
+    }
+    return true;
+  };
+  // One window waiting (a clock's label) is the first in any order.
+  if (waiting.size() == 1) return take(waiting.front()) ? waiting.front() : nullptr;
+  // Otherwise only the trees that hold one are walked, in their order.
+  std::vector<HWND> roots;
+  for (HWND h : waiting) {
+    const HWND root = table.root(*table.get(h)).handle;
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
   }
-  if (roots.empty()) return nullptr;
-  HWND found = nullptr;
   for (HWND top : std::vector<HWND>(table.top_level())) {
     if (std::find(roots.begin(), roots.end(), top) == roots.end()) continue;
     Window* root = table.get(top);
@@ -125,20 +154,51 @@ HWND PaintManager::next_to_paint(ThreadQueue& q, const std::function<bool(HWND)>
     table.paint_order(*root, [&](Window& w) { order.push_back(w.handle); });
     for (HWND h : order) {
       Window* w = table.get(h);
-      if (!w || w->queue != &q || !needs_paint(*w) || !w->redraw || !table.shown(*w) || !accept(h)) continue;
-      if (w->frame_dirty) {
-        w->frame_dirty = false;
-        draw_frame(*w);
-        if (geom::empty(w->update)) dirty_.erase(h);
-      }
-      if (table.get(h) && !geom::empty(w->update)) {
-        found = h;
-        break;
-      }
+      if (!w || w->queue != &q || !w->redraw || !table.shown(*w)) continue;
+      if (take(h)) return h;
     }
-    if (found) break;
   }
-  return found;
+  return nullptr;
+}
+
+RECT PaintManager::paint_on_screen(const Window& w) const {
+  const WindowTable& table = wm_.table();
+  const POINT origin = table.client_origin(w);
+  const RECT area = geom::intersect(geom::offset(w.update, origin.x, origin.y), table.visible_screen(w));
+  return geom::intersect(area, RECT{0, 0, wm_.screen_width(), wm_.screen_height()});
+}
+
+bool PaintManager::out_of_sight(const Window& w, const RECT& on_screen) const {
+  if (geom::empty(on_screen)) return true;
+  const WindowTable& table = wm_.table();
+  const HWND root = table.root(w).handle;
+  std::vector<const Window*> front;
+  gdi::Region uncovered(on_screen);
+  for (HWND h : table.top_level()) {
+    if (h == root) break;
+    const Window* o = table.get(h);
+    if (!o || !(o->style & WS_VISIBLE) || !o->surface) continue;
+    const RECT layer{o->rect.left, o->rect.top, std::min(o->rect.right, o->rect.left + o->surface->width()),
+                     std::min(o->rect.bottom, o->rect.top + o->surface->height())};
+    if (!geom::overlaps(layer, on_screen)) continue;
+    front.push_back(o);
+    uncovered.subtract(layer);
+  }
+  if (!geom::empty(uncovered.box())) return false;
+  // The screen shows what lies below a pixel a window has not painted.
+  for (const Window* o : front) o->surface->flush();
+  for (LONG y = on_screen.top; y < on_screen.bottom; ++y) {
+    for (LONG x = on_screen.left; x < on_screen.right; ++x) {
+      const bool covered = std::any_of(front.begin(), front.end(), [&](const Window* o) {
+        if (!geom::contains(o->rect, POINT{x, y}) || x - o->rect.left >= o->surface->width() ||
+            y - o->rect.top >= o->surface->height())
+          return false;
+        return (o->surface->row(y - o->rect.top)[x - o->rect.left] >> 24) != 0;
+      });
+      if (!covered) return false;
+    }
+  }
+  return true;
 }
 
 // --- Device contexts ---
@@ -377,12 +437,13 @@ void PaintManager::activation_changed(HWND h) {
   Window* w = wm_.table().get(h);
   if (!w || !captioned(*w) || !wm_.table().shown(*w)) return;
   w->frame_dirty = true;
-  dirty_.insert(h);
+  dirty_.insert_or_assign(h, w);
   if (w->queue) w->queue->poke();
 }
 
 void PaintManager::forget(Window& w) {
   dirty_.erase(w.handle);
+  out_of_sight_.erase(w.handle);
   for (auto it = open_.begin(); it != open_.end();) {
     if (it->second.window == w.handle) {
       wm_.gdi().delete_dc(it->first);
@@ -401,6 +462,11 @@ void PaintManager::process_ended(std::uint32_t pid) {
 
 void PaintManager::screen_changed(const RECT& r) {
   if (geom::empty(r)) return;
+  std::erase_if(out_of_sight_, [&](const auto& held) {
+    if (!geom::overlaps(held.second, r) && !geom::empty(held.second)) return false;
+    if (Window* w = wm_.table().get(held.first); w && w->queue) w->queue->poke();
+    return true;
+  });
   for (auto& d : screen_dirty_) {
     if (geom::same(geom::intersect(d, r), r)) return;
   }

@@ -8,13 +8,13 @@
 // clipped to its visible part, minus its children under WS_CLIPCHILDREN and
 // the siblings in front of it under WS_CLIPSIBLINGS. Whatever a window
 // paints over windows that come later there asks them to paint that area
-// again.
+// again. A paint that nothing of would show, under the windows in front,
+// waits until the screen changes where it lies.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ce/user.h"
@@ -75,6 +75,11 @@ class PaintManager {
   };
 
   void mark(Window& w, const RECT& client, bool erase);
+  // The screen pixels the window's pending paint would reach.
+  RECT paint_on_screen(const Window& w) const;
+  // Whether none of them shows: each lies under a painted pixel of a window
+  // in front of the window's own top-level window.
+  bool out_of_sight(const Window& w, const RECT& on_screen) const;
   void invalidate_tree(Window& w);
   void cover_later(Window& w, const RECT& screen);
   bool clipped_from(const Window& w, const Window& later) const;
@@ -85,7 +90,12 @@ class PaintManager {
   void draw_frame(Window& w);
 
   WindowManager& wm_;
-  std::unordered_set<HWND> dirty_;
+  // Windows that may need painting; a window leaves before it is destroyed
+  // (forget), so the pointers stay good.
+  std::unordered_map<HWND, Window*> dirty_;
+  // Windows whose paint waits because nothing of it would show, with the
+  // screen area found covered; a change of the screen there wakes them.
+  std::unordered_map<HWND, RECT> out_of_sight_;
   std::vector<RECT> screen_dirty_;
   std::unordered_map<HDC, OpenDc> open_;
   std::shared_ptr<gdi::Surface> scratch_;

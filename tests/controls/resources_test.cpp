@@ -2,6 +2,7 @@
 // pictures from PNG bytes, the system's icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "controls_fixture.h"
@@ -186,6 +187,32 @@ TEST_F(ResourcesTest, BitmapsKeepOrChangeTheirSize) {
   EXPECT_EQ(scaled.bmWidth, 8);
   EXPECT_EQ(scaled.bmHeight, 4);
   EXPECT_EQ(missing, nullptr);
+}
+
+// Decoded pictures are kept by their bytes: the same bytes again give the
+// same bitmap, bytes changed in place are decoded afresh.
+TEST_F(ResourcesTest, APngBitmapFollowsItsBytes) {
+  std::vector<std::uint8_t> bytes(green_png, green_png + sizeof green_png);
+  const kp::res::Bitmap pictures[] = {{202, kp::res::Image{0, 0, nullptr, bytes.data(), bytes.size()}}};
+  table.bitmaps = pictures;
+  BITMAP first{}, again{};
+  std::uint32_t pixel = 0;
+  HBITMAP damaged = reinterpret_cast<HBITMAP>(1);
+  in_program([&] {
+    HBITMAP a = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(202));
+    GetObjectW(a, sizeof first, &first);
+    HBITMAP b = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(202));
+    GetObjectW(b, sizeof again, &again);
+    auto bitmap = device().gdi().bitmap(b);
+    pixel = bitmap ? bitmap->surface()->pixel(3, 3) : 0;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end(), std::uint8_t{0});
+    damaged = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(202));
+  });
+  EXPECT_EQ(first.bmWidth, 20);
+  EXPECT_EQ(again.bmWidth, first.bmWidth);
+  EXPECT_EQ(again.bmHeight, first.bmHeight);
+  EXPECT_EQ(pixel, 0xFF00FF00u);
+  EXPECT_EQ(damaged, nullptr);
 }
 
 TEST_F(ResourcesTest, TheSystemHasItsOwnIcons) {

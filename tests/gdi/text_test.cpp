@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "gdi/font_config.h"
 #include "gdi/text_layout.h"
 #include "gdi_fixture.h"
 
@@ -162,6 +163,15 @@ TEST_F(TextTest, FontHeightsFollowTheLogfontRules) {
   select(font(-11, FW_NORMAL, 1, 1));
   EXPECT_EQ(metrics().tmItalic, 1);
   EXPECT_EQ(metrics().tmUnderlined, 1);
+
+  // The widest character, of each face.
+  for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+    select(font(-22, weight));
+    LONG widest = 0;
+    for (char16_t c = 0x20; c < 0x7F; ++c) widest = std::max(widest, extent(std::u16string(1, c)).cx);
+    EXPECT_EQ(metrics().tmMaxCharWidth, widest) << weight;
+    EXPECT_GT(metrics().tmMaxCharWidth, metrics().tmAveCharWidth);
+  }
 }
 
 TEST_F(TextTest, CenteredSingleLineInkSitsInTheMiddleOfTheBox) {
@@ -401,6 +411,143 @@ TEST_F(TextTest, AssembledTextMatchesItsFullLayout) {
   EXPECT_TRUE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12", prefixes).assembled());
   const auto underlined = gdi().fonts().face(logfont(-11, FW_NORMAL, 0, 1));
   EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *underlined, u"12", {}).assembled());
+}
+
+// Kept glyphs are composited straight into the target: over any background,
+// in any colour, at any position and through any clip, the pixels must be
+// the ones cairo draws for the same line.
+TEST_F(TextTest, GlyphsCompositedDirectlyMatchCairo) {
+  auto logfont = [](LONG height, LONG weight = FW_NORMAL, BYTE italic = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    return lf;
+  };
+  struct Paint {
+    std::uint32_t background;  // premultiplied
+    COLORREF text;
+  };
+  const Paint paints[] = {{0xFFFFFFFFu, RGB(0, 0, 0)},       {0xFF204080u, RGB(255, 255, 255)},
+                          {0xFFC0C0C0u, RGB(200, 30, 90)},   {0x80402010u, RGB(10, 200, 20)},
+                          {0x00000000u, RGB(128, 128, 128)}};
+  struct Cut {
+    std::vector<RECT> clip;
+  };
+  const Cut cuts[] = {{{RECT{0, 0, 160, 60}}}, {{RECT{7, 4, 41, 19}}}, {{RECT{0, 0, 20, 60}, RECT{23, 9, 160, 14}}}};
+  struct Text {
+    std::u16string text;
+    bool wraps;  // at its space, which inside a line would keep it with cairo
+  };
+  const Text texts[] = {{u"01/01/2026 00:00:05", true}, {u"\n12/31/2025 23:59:59", true}, {u"(7)-1,234.50=?", false},
+                        {u"%%@@##__~~||", false}, {u"100%", false}};
+  for (const LOGFONTW& lf : {logfont(-11), logfont(-11, FW_BOLD), logfont(-24, FW_NORMAL, 1), logfont(40)}) {
+    const auto face = gdi().fonts().face(lf);
+    EXPECT_FALSE(kp::gdi::TextLayout(gdi().fonts(), *face, u"12 34", {}).direct(gdi().fonts().glyph_images()));
+    for (const auto& [text, wraps] : texts) {
+      kp::gdi::TextLayout::Options wrapped;
+      wrapped.wrap_width = wraps ? 7 * face->metrics().height : -1;
+      const kp::gdi::TextLayout layout(gdi().fonts(), *face, text, wrapped);
+      ASSERT_TRUE(layout.assembled()) << std::string(text.begin(), text.end()) << " at " << lf.lfHeight;
+      ASSERT_TRUE(layout.direct(gdi().fonts().glyph_images()));
+      for (const Paint& paint : paints) {
+        for (const Cut& cut : cuts) {
+          for (const POINT at : {POINT{3, 2}, POINT{-5, -7}, POINT{150, 50}}) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()) + " at " + std::to_string(lf.lfHeight) + ", (" +
+                         std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+            auto draw = [&](auto&& line) {
+              kp::gdi::Surface s(160, 60);
+              s.fill(paint.background);
+              for (int i = 0; i < layout.line_count(); ++i) line(s, i, at.x, at.y + i * face->metrics().height);
+              s.flush();
+              std::vector<std::uint32_t> pixels;
+              for (int y = 0; y < s.height(); ++y) pixels.insert(pixels.end(), s.row(y), s.row(y) + s.width());
+              return pixels;
+            };
+            const auto mine = draw([&](kp::gdi::Surface& s, int i, int x, int top) {
+              layout.draw_line(gdi().fonts().glyph_images(), s, cut.clip, i, x, top,
+                               kp::gdi::opaque_from_colorref(paint.text));
+            });
+            const auto cairos = draw([&](kp::gdi::Surface& s, int i, int x, int top) {
+              cairo_t* cr = cairo_create(s.cairo());
+              for (const RECT& r : cut.clip) cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+              cairo_clip(cr);
+              cairo_set_source_rgb(cr, GetRValue(paint.text) / 255.0, GetGValue(paint.text) / 255.0,
+                                   GetBValue(paint.text) / 255.0);
+              layout.draw_line(cr, i, x, top);
+              cairo_destroy(cr);
+            });
+            ASSERT_EQ(mine.size(), cairos.size());
+            std::size_t differ = 0;
+            for (std::size_t k = 0; k < mine.size(); ++k) differ += mine[k] != cairos[k];
+            EXPECT_EQ(differ, 0u) << "pixels differ";
+          }
+        }
+      }
+    }
+  }
+}
+
+// DrawText takes that way for a clock's text, with its background and clip.
+TEST_F(TextTest, DrawTextOfKeptGlyphsKeepsToItsBoxAndBackground) {
+  RECT box{20, 10, 60, 40};
+  int h = 0;
+  outside([&] {
+    SetBkMode(dc_, OPAQUE);
+    SetBkColor(dc_, RGB(255, 0, 0));
+    h = DrawTextW(dc_, u"12:00:00 01/02/2026", -1, &box, DT_WORDBREAK | DT_CENTER);
+  });
+  EXPECT_GT(h, 0);
+  int inked = 0, red = 0, outside_box = 0;
+  for (LONG y = 0; y < 120; ++y)
+    for (LONG x = 0; x < 200; ++x) {
+      const bool inside = x >= 20 && x < 60 && y >= 10 && y < 40;
+      const COLORREF c = at(x, y);
+      if (!inside) outside_box += c != RGB(255, 255, 255);
+      if (inside) inked += GetRValue(c) < 128;
+      if (inside) red += c == RGB(255, 0, 0);
+    }
+  EXPECT_EQ(outside_box, 0);
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(red, 0) << "the lines' background is the DC's";
+}
+
+// The device knows the fonts of its face's folder and nothing else of the
+// host, and each style it asks for is one of the condensed faces.
+TEST(DeviceFontsTest, ComeFromTheFolderOfTheirFaceAlone) {
+  FcConfig* config = kp::gdi::device_font_config();
+  ASSERT_NE(config, nullptr) << "no DejaVu Sans Condensed on this host";
+  auto file_of = [](FcPattern* p) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch ? std::string(reinterpret_cast<char*>(file))
+                                                                     : std::string();
+  };
+  const struct {
+    int weight, slant;
+    const char* file;
+  } styles[] = {{FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "/DejaVuSansCondensed.ttf"},
+                {FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "/DejaVuSansCondensed-Bold.ttf"},
+                {FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE, "/DejaVuSansCondensed-Oblique.ttf"},
+                {FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "/DejaVuSansCondensed-BoldOblique.ttf"}};
+  std::string folder;
+  for (const auto& s : styles) {
+    FcPattern* asked = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "DejaVu Sans", FC_WIDTH, FcTypeInteger,
+                                      FC_WIDTH_CONDENSED, FC_WEIGHT, FcTypeInteger, s.weight, FC_SLANT, FcTypeInteger,
+                                      s.slant, nullptr);
+    FcConfigSubstitute(config, asked, FcMatchPattern);
+    FcDefaultSubstitute(asked);
+    FcResult result;
+    FcPattern* found = FcFontMatch(config, asked, &result);
+    ASSERT_NE(found, nullptr);
+    const std::string file = file_of(found);
+    EXPECT_TRUE(file.ends_with(s.file)) << file;
+    folder = file.substr(0, file.rfind('/') + 1);
+    FcPatternDestroy(found);
+    FcPatternDestroy(asked);
+  }
+  FcFontSet* known = FcConfigGetFonts(config, FcSetSystem);
+  ASSERT_NE(known, nullptr);
+  for (int i = 0; i < known->nfont; ++i) EXPECT_TRUE(file_of(known->fonts[i]).starts_with(folder));
 }
 
 TEST_F(TextTest, BadArgumentsFailWithoutDrawing) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kernel/time_convert.h"
+#include "storage/metadata_file.h"
 #include "storage_test_util.h"
+#include "support/folder_store.h"
 
 namespace {
 
@@ -96,6 +98,48 @@ TEST_F(PersistenceTest, ADamagedMetadataFileCountsAsNone) {
   host_write(meta, "garbage");
   reopen_storage();
   EXPECT_EQ(attributes(u"\\Temp\\h.txt"), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Changes go after the whole list, one synced append each; what a reader
+// finds is the list with every whole change, and nothing is written when
+// nothing changed.
+TEST(MetadataFileTest, ChangesAreAppendedAndReadBackUntilTheListIsWrittenAnew) {
+  using kp::storage::MetadataFile;
+  ktest::TempDir dir;
+  const auto path = dir.path() / "storage.meta";
+  MetadataFile file(path);
+  MetadataFile::Entries entries{{"ram/a", {0x2, 10}}, {"ram/b c", {0x6, 20}}};
+  ASSERT_TRUE(file.save(entries));
+  const auto whole = std::filesystem::file_size(path);
+  entries["ram/b c"].attributes = 0x1;
+  entries.erase("ram/a");
+  entries["card/kvo/x"] = {0x20, 30};
+  ASSERT_TRUE(file.save(entries));
+  const auto changed = std::filesystem::file_size(path);
+  EXPECT_GT(changed, whole);
+  ASSERT_TRUE(file.save(entries));
+  EXPECT_EQ(std::filesystem::file_size(path), changed) << "nothing changed, nothing written";
+  EXPECT_EQ(MetadataFile(path).load(), entries);
+
+  // A change cut short is left out; the changes before it stay.
+  entries["ram/d"] = {0x4, 40};
+  ASSERT_TRUE(file.save(entries));
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
+  MetadataFile cut(path);
+  auto read = cut.load();
+  EXPECT_FALSE(read.count("ram/d"));
+  EXPECT_EQ(read["ram/b c"].attributes, 0x1u);
+  // The next change of that reader follows what it read.
+  ASSERT_TRUE(cut.save(entries));
+  EXPECT_EQ(MetadataFile(path).load(), entries);
+
+  // Past the limit the whole list is written again, with no changes after it.
+  for (int i = 0; i <= MetadataFile::kChangesBeforeRewrite; ++i) {
+    entries["ram/a"] = {0x2, static_cast<std::uint64_t>(i)};
+    ASSERT_TRUE(cut.save(entries));
+  }
+  EXPECT_LT(std::filesystem::file_size(path), changed + 40 * MetadataFile::kChangesBeforeRewrite / 2);
+  EXPECT_EQ(MetadataFile(path).load(), entries);
 }
 
 TEST_F(PersistenceTest, AHardResetWipesTheObjectStoreButNotTheCard) {

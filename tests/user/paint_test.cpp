@@ -255,4 +255,81 @@ TEST_F(PaintTest, GetDcDrawsIntoTheWindowAndShowsOnRelease) {
   EXPECT_EQ(pixel(25, 25), kBlack) << "what the window never painted shows the fresh screen's dark";
 }
 
+TEST_F(PaintTest, APaintThatWouldNotShowWaitsUntilTheWindowsInFrontLetItShow) {
+  struct Case {
+    const char* name;
+    bool cover_paints;  // a cover that paints nothing leaves the screen below showing
+    bool label_waits;
+  };
+  const Case cases[] = {{"painted cover", true, true}, {"unpainted cover", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COLORREF label_colour = RGB(0, 0, 255);
+    int label_paints = 0;
+    const Handler* back = painter("back", RGB(255, 0, 0));
+    const Handler* hl = handler([&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m != WM_PAINT) return DefWindowProcW(h, m, wp, lp);
+      ++label_paints;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH b = CreateSolidBrush(label_colour);
+      FillRect(dc, &ps.rcPaint, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      return 0;
+    });
+    const Handler* front = c.cover_paints ? painter("cover", RGB(0, 255, 0)) : handler([](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m != WM_PAINT) return DefWindowProcW(h, m, wp, lp);
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    });
+    HWND dialog = nullptr, label = nullptr, cover = nullptr;
+    add_program(u"clock", [&](const std::u16string&) {
+      dialog = make_window({back, u"Kestrum"});
+      label = make_window({hl, u"", WS_CHILD | WS_VISIBLE, {100, 280, 200, 300}, dialog});
+      return message_loop();
+    });
+    start(u"clock");
+    idle();
+    // Another program in front, over the whole screen.
+    add_program(u"cover", [&](const std::u16string&) {
+      cover = make_window({front, u"Cover", WS_VISIBLE, {0, 0, 240, 320}});
+      return message_loop();
+    });
+    start(u"cover");
+    idle();
+    const std::uint32_t under_cover = pixel(150, 290);
+    label_paints = 0;
+
+    label_colour = RGB(255, 255, 0);
+    outside([&] { InvalidateRect(label, nullptr, TRUE); });
+    idle();
+    EXPECT_EQ(label_paints, c.label_waits ? 0 : 1);
+    EXPECT_EQ(pixel(150, 290), c.cover_paints ? under_cover : 0xFFFFFF00u);
+
+    // Moved aside, the cover shows a part of the label: it paints at once.
+    run([&] { MoveWindow(cover, 0, 0, 240, 285, TRUE); });
+    EXPECT_EQ(label_paints, 1);
+    EXPECT_EQ(pixel(150, 290), 0xFFFFFF00u);
+    EXPECT_EQ(pixel(150, 282), c.cover_paints ? under_cover : 0xFFFFFF00u);
+
+    // Covered again; it waits again and paints when the cover goes.
+    run([&] { MoveWindow(cover, 0, 0, 240, 320, TRUE); });
+    label_colour = RGB(0, 255, 255);
+    outside([&] { InvalidateRect(label, nullptr, TRUE); });
+    idle();
+    EXPECT_EQ(label_paints, c.label_waits ? 1 : 2);
+    run([&] { ShowWindow(cover, SW_HIDE); });
+    EXPECT_EQ(label_paints, 2);
+    EXPECT_EQ(pixel(150, 290), 0xFF00FFFFu);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    run([&] {
+      PostMessageW(cover, WM_CLOSE, 0, 0);
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+  }
+}
+
 }  // namespace

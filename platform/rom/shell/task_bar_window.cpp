@@ -17,6 +17,11 @@ namespace kp::rom {
 namespace {
 
 constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT kShownRefreshMs = 1000;
+// Hidden (a kiosk in front), the bar shows nothing; it only takes back the
+// keys given back to it, and waking every second for that would keep an
+// idle device busy.
+constexpr UINT kHiddenRefreshMs = 10000;
 constexpr COLORREF kBarColour = RGB(20, 50, 120);
 constexpr int kBatteryWidth = 22;
 constexpr int kClockWidth = 40;
@@ -55,7 +60,7 @@ bool TaskBarWindow::create(HWND desktop) {
   layout();
   menu_.create();
   menu_.set_desktop(desktop);
-  SetTimer(hwnd(), kRefreshTimer, 1000, nullptr);
+  SetTimer(hwnd(), kRefreshTimer, kShownRefreshMs, nullptr);
   refresh();
   return true;
 }
@@ -120,6 +125,11 @@ LRESULT TaskBarWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_TIMER:
       if (wparam == kRefreshTimer) refresh();
+      return 0;
+    case WM_SHOWWINDOW:
+      // Shown again, it shows what holds now, not what held when it hid.
+      if (wparam) refresh();
+      SetTimer(hwnd(), kRefreshTimer, wparam ? kShownRefreshMs : kHiddenRefreshMs, nullptr);
       return 0;
     case WM_SETTINGCHANGE:
       layout();

@@ -24,6 +24,14 @@ TEST(PasswordHash, FitsTheRecordAndChecksOnlyThePassword) {
   EXPECT_FALSE(PasswordMatches(u"8071", u"80716"));
 }
 
+// Records hashed with the earlier limits (19 MiB, two passes) keep opening.
+TEST(PasswordHash, HashesMadeWithOtherLimitsStillVerify) {
+  const std::u16string older = u"$argon2id$v=19$m=19456,t=2,p=1$M33iMqIy+Qv6UNFNtN8dbw$vecXaIjyS5TMJXToDMr0t1YwwjOjqW6/e4w8U1GojKY";
+  EXPECT_TRUE(PasswordMatches(u"80716", older));
+  EXPECT_FALSE(PasswordMatches(u"80717", older));
+  EXPECT_EQ(kHashed.find(u"m=19456"), std::u16string::npos);
+}
+
 TEST(TypedValue, IsTheNumberTheEntryStartsWith) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {u"80716", u"80716"}, {u"  0042abc", u"42"}, {u"abc", u"0"}, {u"", u"0"}, {u"7.6", u"8"}, {u"-3", u"-3"}};

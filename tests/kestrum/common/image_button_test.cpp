@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -24,7 +25,21 @@ const kp::res::DialogItem kItems[] = {
     {kPlain, WC_BUTTON, u"Plain", 80, 10, 60, 40, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 const kp::res::Dialog kDialogs[] = {{1, nullptr, u"System", 8, WS_POPUP | WS_VISIBLE, 0, 0, 0, 160, 100, kItems}};
-const kp::res::ResourceTable kResources{.dialogs = kDialogs};
+constexpr int kGreenIcon = 120, kBlueIcon = 121;
+const std::array<std::uint32_t, 64> kGreenPixels = [] {
+  std::array<std::uint32_t, 64> p{};
+  p.fill(0xFF00A000u);
+  return p;
+}();
+const std::array<std::uint32_t, 64> kBluePixels = [] {
+  std::array<std::uint32_t, 64> p{};
+  p.fill(0xFF0000C8u);
+  return p;
+}();
+const kp::res::Image kGreenImages[] = {kp::res::argb_image(8, 8, kGreenPixels.data())};
+const kp::res::Image kBlueImages[] = {kp::res::argb_image(8, 8, kBluePixels.data())};
+const kp::res::Icon kIcons[] = {{kGreenIcon, kGreenImages}, {kBlueIcon, kBlueImages}};
+const kp::res::ResourceTable kResources{.dialogs = kDialogs, .icons = kIcons};
 
 HICON SolidIcon(std::uint32_t argb) {
   std::vector<std::uint32_t> pixels(8 * 8, argb);
@@ -39,6 +54,8 @@ class ImageButtonTest : public ktest::KestrumDeviceFixture {
   CImageButton* button = nullptr;  // lives on the program's stack
   HWND dialog = nullptr;
   std::function<void(CImageButton&)> prepare = [](CImageButton&) {};
+  static constexpr UINT kRunInProgram = WM_APP + 1;
+  std::function<void()> inProgram;
 
   // A program showing the dialog (of the framework, which hands its
   // buttons their drawing) with its default button attached.
@@ -54,7 +71,13 @@ class ImageButtonTest : public ktest::KestrumDeviceFixture {
       attached.SubclassDlgItem(kDefault, &page);
       prepare(attached);
       MSG m{};
-      while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if (m.message == kRunInProgram) {
+          inProgram();
+          continue;
+        }
+        DispatchMessageW(&m);
+      }
       page.DestroyWindow();
       button = nullptr;
       return 0;
@@ -66,6 +89,12 @@ class ImageButtonTest : public ktest::KestrumDeviceFixture {
     outside([&] { device().user().post(dialog, WM_QUIT, 0, 0); });
     idle();
     ASSERT_TRUE(started_->ended());
+  }
+  // Runs `fn` in the button's program, between two of its messages.
+  void in_program(std::function<void()> fn) {
+    inProgram = std::move(fn);
+    outside([&] { device().user().post(dialog, kRunInProgram, 0, 0); });
+    idle();
   }
   template <class Fn>
   auto on_device(Fn fn) {
@@ -141,6 +170,49 @@ TEST_F(ImageButtonTest, IconIdZeroLeavesTheButtonWithoutAnIcon) {
   EXPECT_EQ(button->Icon(), nullptr);
   EXPECT_EQ(pixel(m.x, m.y), kRed);
   EXPECT_FALSE(on_device([&] { return DestroyIcon(held); })) << "the button let go of it";
+  end();
+}
+
+TEST_F(ImageButtonTest, LoadingTheIconItShowsAgainChangesAndRepaintsNothing) {
+  show();
+  const HWND attached = button->m_hWnd;
+  const POINT m = middle();
+  // Whether the call left the button waiting for a paint, and its icon then.
+  auto load = [&](auto call) {
+    std::pair<bool, HICON> r;
+    in_program([&] {
+      call();
+      r = {GetUpdateRect(attached, nullptr, FALSE) != FALSE, button->Icon()};
+    });
+    return r;
+  };
+  const auto [firstPaints, green] = load([&] { button->LoadIcons(kGreenIcon, 8, 8); });
+  EXPECT_TRUE(firstPaints);
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(pixel(m.x, m.y), kGreen);
+  EXPECT_EQ(load([&] { button->LoadIcons(kGreenIcon, 8, 8); }), std::pair(false, green));
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    int id, size;
+  };
+  const Case cases[] = {
+      {"another resource", [] {}, kBlueIcon, 8},
+      {"another size", [] {}, kBlueIcon, 16},
+      {"after an icon given", [&] { button->AssignIcons(SolidIcon(0xFFC80000u), 8, 8); }, kBlueIcon, 16},
+  };
+  HICON last = green;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_program(c.before);
+    const auto [repaints, icon] = load([&] { button->LoadIcons(c.id, c.size, c.size); });
+    EXPECT_TRUE(repaints);
+    EXPECT_NE(icon, last);
+    // The picture keeps its own size in the room placed for the asked one.
+    EXPECT_EQ(pixel(m.x - c.size / 2 + 2, m.y - c.size / 2 + 2), kBlue);
+    last = icon;
+  }
   end();
 }
 

@@ -118,13 +118,7 @@ TEST_F(LauncherHoldsTest, ATurnedScreenIsCoveredWithEveryRowAboveTheMenuBar) {
 TEST_F(LauncherHoldsTest, ABarThatEndsWhileAProgramIsInFrontIsStartedAgain) {
   start_shell();
   ASSERT_EQ(standIns.barStarts, 1);
-  add_program(u"other", [](const std::u16string&) {
-    HWND w = ktest::StandInWindow(u"OtherApp", u"Other", {0, 26, 240, 294}, nullptr);
-    SetForegroundWindow(w);
-    return ktest::StandInLoop();
-  });
-  start(u"\\Windows\\other.exe");
-  idle();
+  ktest::StartProgramInFront(*this);
   outside([&] {
     for (const auto& p : kernel().processes())
       if (!p->ended() && kp::text::equal_nocase(p->module_path(), barPath)) kernel().terminate_process(*p, 1);

@@ -74,13 +74,7 @@ TEST_F(LauncherWindowTest, TheBarIsToldWhetherTheShellIsInFront) {
   EXPECT_EQ(standIns.barTexts.back(), u"00");
   standIns.barTexts.clear();
 
-  add_program(u"other", [](const std::u16string&) {
-    HWND w = ktest::StandInWindow(u"OtherApp", u"Other", {0, 0, 240, 320}, nullptr);
-    SetForegroundWindow(w);
-    return ktest::StandInLoop();
-  });
-  start(u"\\Windows\\other.exe");
-  idle();
+  ktest::StartProgramInFront(*this, {0, 0, 240, 320});
   ASSERT_FALSE(standIns.barTexts.empty());
   EXPECT_EQ(standIns.barTexts.back(), u"10");
 

@@ -80,6 +80,18 @@ inline int StandInLoop() {
   return 0;
 }
 
+// Another program, "Other", whose window takes the front (it does not end),
+// installed as \Windows\other.exe. Runs it until the device is idle.
+inline void StartProgramInFront(KestrumDeviceFixture& f, RECT r = {0, 26, 240, 294}) {
+  f.add_program(u"other", [r](const std::u16string&) {
+    SetForegroundWindow(StandInWindow(u"OtherApp", u"Other", r, nullptr));
+    return StandInLoop();
+  });
+  auto started = f.start(u"\\Windows\\other.exe");
+  ASSERT_TRUE(started.process) << started.detail;
+  f.idle();
+}
+
 // A bar: a window titled "Taskrail" along the top of the screen, which takes
 // the foreground at its start and then hides until it is needed, as the
 // real bar does. Installed as `devicePath` (\<root>\kvo\Taskrail.exe).

@@ -16,7 +16,7 @@ class BarUpdateTest : public ktest::KestrumDeviceFixture {
 
   HWND replace() {
     HWND bar = nullptr;
-    ktest::RunOnDeviceFor(*this, u"updater", 2s, [&] { bar = ReplaceBarFromUpdateFolder(root, nullptr); });
+    ktest::RunOnDeviceFor(*this, u"updater", 2s, [&] { bar = ReplaceBarFromUpdateFolder(root, nullptr).barWnd; });
     return bar;
   }
 };

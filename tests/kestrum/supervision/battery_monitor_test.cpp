@@ -294,6 +294,45 @@ TEST_F(BatteryMonitorTest, CradleBoundReportsRunWhileOnExternalPowerOnly) {
   EXPECT_EQ(reports(), atUnplugging);
 }
 
+// The device taken from the cradle and put back while its report is still
+// trying to reach the server: one report at a time.
+TEST_F(BatteryMonitorTest, PluggingInAgainWhileAReportConnectsStartsNoSecondReport) {
+  start_in_front();
+  set_power(AC_LINE_ONLINE, 60);
+  advance(7s);
+  const auto connecting = [&] {
+    std::size_t n = 0;
+    outside([&] {
+      for (const auto& r : device().network().connection_log().records()) n += r.outcome == kp::net::Outcome::Pending;
+    });
+    return n;
+  };
+  ASSERT_EQ(connecting(), 1u) << "the first report waits for its server";
+  set_power(AC_LINE_OFFLINE, 60);
+  advance(2s);
+  set_power(AC_LINE_ONLINE, 60);
+  advance(7s);
+  EXPECT_EQ(connecting(), 1u);
+
+  // The server comes up: it hears the report once, which stands for both
+  // pluggings, also after the session that follows it.
+  int received = 0;
+  kp::net::SimEndpoint server;
+  server.on_data = [&](kp::net::SimPeer&, std::string_view) { ++received; };
+  outside([&] { device().network().add_sim_endpoint(kp::net::Ipv4(10, 0, 0, 0), 5000, server); });
+  advance(25s);
+  EXPECT_EQ(received, 1);
+  advance(60s);
+  EXPECT_EQ(received, 1);
+
+  // The next plugging reports again.
+  set_power(AC_LINE_OFFLINE, 60);
+  advance(2s);
+  set_power(AC_LINE_ONLINE, 60);
+  advance(7s);
+  EXPECT_EQ(received, 2);
+}
+
 TEST_F(BatteryMonitorTest, WithWirelessReportingUnpluggingStopsNothing) {
   configure([](ConfigRecord& r) { r.wirelessReporting = 1; });
   outside([&] { ASSERT_TRUE(device().network().set_connect_timeout(0ms)); });

@@ -118,6 +118,29 @@ TEST_F(SupervisorTimerTest, AFileExplorerIsClosedWithinASecondEveryTimeItIsOpene
   }
 }
 
+// The bar is told a state once; an ended bar is started and told again.
+TEST_F(SupervisorTimerTest, WhileAProgramIsInFrontTheHeartbeatKeepsABarRunningAndInformed) {
+  start_shell();
+  ktest::StartProgramInFront(*this);
+  ASSERT_FALSE(standIns.barTexts.empty());
+  EXPECT_EQ(standIns.barTexts.back(), u"10");
+  const std::size_t told = standIns.barTexts.size();
+  advance(3s);
+  EXPECT_EQ(standIns.barTexts.size(), told) << "nothing new to tell";
+
+  HWND bar = nullptr;
+  outside([&] { bar = device().user().find_window(u"", u"Taskrail"); });
+  ASSERT_NE(bar, nullptr);
+  post(bar, WM_CLOSE);
+  idle();
+  const int starts = standIns.barStarts;
+  // Started at one heartbeat, it has its window by the next.
+  advance(2s);
+  EXPECT_EQ(standIns.barStarts, starts + 1);
+  ASSERT_EQ(standIns.barTexts.size(), told + 1);
+  EXPECT_EQ(standIns.barTexts.back(), u"10") << "the new bar is told, once";
+}
+
 TEST_F(SupervisorTimerTest, WhileTheLauncherIsInFrontAFileExplorerIsLeftOpen) {
   start_shell();
   open_explorer();
@@ -333,6 +356,62 @@ TEST_F(HookedSupervisorTimerTest, WithAnUpdatePendingTheHeartbeatPutsInAStagedBa
   advance(2s);
   EXPECT_EQ(get(barPath), newBar);
   EXPECT_FALSE(get(staged));
+}
+
+// An installed update whose new bar still waits: no countdown any more, and
+// the bar tried whenever the launcher is in front.
+TEST_F(SupervisorTimerTest, ABarCopyThatKeepsFailingIsTriedLessAndLessOftenButNotGivenUp) {
+  const std::string newBar = std::string(kp::kernel::kRomStubMagic) + "standinbar\nversion=2\n";
+  const std::u16string staging = root + u"\\kvo\\update\\";
+  put(staging + u"Taskrail.exe", newBar);
+  put(staging + u"update.ini", "app.exe,\\Temp\\\r\n");
+  put(root + u"\\kvo\\update.end", "app.exe,\\Temp\\\r\n");
+  // The installed bar cannot be written over.
+  set_attributes(barPath, FILE_ATTRIBUTE_READONLY);
+  start_shell();
+  const int before = standIns.barCloses;
+  advance(28s);
+  EXPECT_EQ(standIns.barCloses, before) << "until the update check finds the update";
+  advance(3s);
+  EXPECT_EQ(standIns.barCloses - before, 2) << "tried again at the next heartbeat";
+  advance(180s);
+  const int tries = standIns.barCloses - before;
+  EXPECT_GE(tries, 6);
+  EXPECT_LE(tries, 10) << "not every second for three minutes";
+  std::size_t shown = 0;
+  outside([&] { shown = device().shell().notifications().list().size(); });
+  EXPECT_EQ(shown, 0u) << "no countdown";
+
+  set_attributes(barPath, FILE_ATTRIBUTE_NORMAL);
+  advance(62s);
+  EXPECT_EQ(get(barPath), newBar) << "still tried, about once a minute";
+  advance(30s);
+  EXPECT_FALSE(get(staging + u"Taskrail.exe"));
+  EXPECT_FALSE(get(staging + u"update.ini")) << "the update has ended";
+  EXPECT_FALSE(get(root + u"\\kvo\\update.end"));
+  EXPECT_EQ(foreground(), launcher());
+}
+
+// The bar swaps in a new shell only while the update's list is there.
+TEST_F(SupervisorTimerTest, AnInstalledUpdateWhoseNewShellWaitsKeepsItsListUntilTheShellIsInPlace) {
+  const std::u16string staging = root + u"\\kvo\\update\\";
+  put(staging + u"Kestrum.exe", "new shell");
+  put(staging + u"update.ini", "app.exe,\\Temp\\\r\n");
+  put(root + u"\\kvo\\update.end", "app.exe,\\Temp\\\r\n");
+  put(root + u"\\kvo\\update.bot", "");
+  start_shell();
+  advance(30s);
+  EXPECT_TRUE(get(staging + u"update.ini"));
+  EXPECT_FALSE(get(root + u"\\kvo\\update.bot")) << "no installation is due";
+  advance(60s);
+  std::size_t shown = 0;
+  outside([&] { shown = device().shell().notifications().list().size(); });
+  EXPECT_EQ(shown, 0u) << "no countdown";
+
+  remove(staging + u"Kestrum.exe");  // as the bar's swap leaves it
+  advance(30s);
+  EXPECT_FALSE(get(staging + u"update.ini")) << "the update has ended";
+  EXPECT_FALSE(get(root + u"\\kvo\\update.end"));
 }
 
 // --- The pieces on their own ---

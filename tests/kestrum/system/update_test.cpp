@@ -122,6 +122,47 @@ class UpdateTest : public ktest::KestrumDeviceFixture {
     }
     return false;
   }
+  void calculator_in_front() {
+    if (!find(u"", u"Calculator")) start(u"\\Windows\\calc.exe");
+    advance(1s);
+    const HWND calc = find(u"", u"Calculator");
+    ASSERT_NE(calc, nullptr);
+    ASSERT_EQ(foreground(), calc);
+  }
+  // An update that arrives and is installed while the user works in a
+  // program all the while, back in it as soon as the launcher is up after
+  // each reset: the heartbeat, which swaps the bar only with the launcher in
+  // front, never gets its turn, and at each start-up the bar, just started,
+  // holds its file.
+  void update_behind_a_program(const std::string& list) {
+    calculator_in_front();
+    push_update(list);
+    calculator_in_front();
+    ASSERT_TRUE(resets_within(200s)) << "the reset for the update";
+    calculator_in_front();
+    advance(40s);
+    EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
+    ASSERT_TRUE(resets_within(200s)) << "the one more reset after the installation";
+    calculator_in_front();
+    advance(60s);
+    EXPECT_TRUE(get(staging + u"Taskrail.exe") == newBar) << "no moment to swap it in yet";
+    EXPECT_FALSE(get(barPath) == newBar);
+  }
+  // The waiting bar goes in at the first heartbeat with the launcher in
+  // front, and the update ends without a further reset.
+  void expect_the_bar_swapped_in_back_at_the_launcher() {
+    const DWORD before = boots();
+    const HWND calc = find(u"", u"Calculator");
+    outside([&] { device().user().post(calc, WM_CLOSE, 0, 0); });
+    advance(5s);
+    EXPECT_EQ(foreground(), find(u"", u"Kestrum"));
+    EXPECT_TRUE(get(barPath) == newBar) << "the new bar is in place";
+    advance(60s);
+    EXPECT_TRUE(staged().empty()) << kp::text::to_utf8(staged().empty() ? u"" : staged()[0]);
+    EXPECT_FALSE(get(root + u"\\kvo\\update.end"));
+    EXPECT_EQ(boots(), before);
+    expect_an_hour_without_reset();
+  }
   // The device's use after the update (an hour unless told): no reset, the
   // shell in front.
   void expect_an_hour_without_reset(std::chrono::seconds use = 3600s) {
@@ -226,6 +267,11 @@ TEST_F(UpdateTest, AFileThatCannotBeCopiedStaysAndTheUpdateEndsAllTheSame) {
   expect_an_hour_without_reset();
 }
 
+TEST_F(UpdateTest, ANewBarThatWaitsInStagingIsSwappedInOnceTheLauncherIsInFront) {
+  update_behind_a_program("app.exe,\\Program Files\\App\\\r\n");
+  expect_the_bar_swapped_in_back_at_the_launcher();
+}
+
 TEST_F(UpdateTest, TemporaryFilesAreNotTakenAndAListAnywhereCounts) {
   push(drop + u"update.ini~", "app.exe,\\Temp\\\r\n");
   ASSERT_TRUE(notification());
@@ -295,6 +341,14 @@ TEST_F(SignedUpdateTest, ASignedUpdateInstalls) {
   EXPECT_EQ(get(u"\\Program Files\\App\\app.exe"), "app 2");
   EXPECT_TRUE(get(barPath) == newBar);
   EXPECT_EQ(with([&] { return reg().dword(u"HKLM\\Software\\Apps\\Reader", u"Instl"); }), 1u);
+}
+
+// The signature stays for the bar that still waits: its swap checks it.
+TEST_F(SignedUpdateTest, ASignedBarThatWaitsPastTheInstallationStillGoesIn) {
+  const std::string list = "app.exe,\\Program Files\\App\\\r\n";
+  push(drop + u"update.sig", signature(list));
+  update_behind_a_program(list);
+  expect_the_bar_swapped_in_back_at_the_launcher();
 }
 
 TEST_F(SignedUpdateTest, AChangedFileOrAMissingSignatureIsRefusedWhole) {
