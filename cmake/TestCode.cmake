@@ -3,6 +3,12 @@
 # time in it. Every test program shares one precompiled header
 # (tests/support/test_pch.h).
 set(KESTRUM_TEST_BUILD_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
+# Under AddressSanitizer the tests' own code goes uninstrumented: the faults
+# to catch are the device's, whose code stays instrumented, and instrumenting
+# the tests took half of that build.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+  list(APPEND KESTRUM_TEST_BUILD_OPTIONS -fno-sanitize=all)
+endif()
 
 function(kestrum_build_as_test_code target)
   target_compile_options(${target} PRIVATE ${KESTRUM_TEST_BUILD_OPTIONS})
