@@ -477,15 +477,26 @@ void SoakKiosk::answer_messages() {
   // is answered No; left open it would hold the shell's update checks.
   answer_message_boxes(IDNO);
   // The device's own message (a document that cannot be opened) has its OK
-  // centred at its foot.
+  // centred at its foot. Where the input panel covers that OK, a tap there
+  // would type on the panel instead: a tap on the message's title brings it
+  // in front and the panel's Enter answers it.
   for (int round = 0; round < 4; ++round) {
     std::optional<RECT> box;
+    bool okCovered = false;
     outside([&] {
       for (const auto& w : device().user().windows())
-        if (w.visible && w.class_name == kp::pocketpc::ShellServices::kErrorClass) box = w.rect;
+        if (w.visible && w.class_name == kp::pocketpc::ShellServices::kErrorClass) {
+          box = w.rect;
+          okCovered = WindowFromPoint({(w.rect.left + w.rect.right) / 2, w.rect.bottom - 19}) != w.handle;
+        }
     });
     if (!box) return;
-    tap_at((box->left + box->right) / 2, box->bottom - 19);
+    if (okCovered) {
+      tap_at((box->left + box->right) / 2, box->top + 5);
+      press(VK_RETURN);
+    } else {
+      tap_at((box->left + box->right) / 2, box->bottom - 19);
+    }
   }
 }
 
