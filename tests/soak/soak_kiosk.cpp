@@ -170,7 +170,9 @@ bool SoakKiosk::ready_for_the_administrator() {
   // A password dialog nobody is answering (one a stray tap opened) is
   // cancelled first, from the launcher it belongs to. Where the input panel
   // covers its Cancel, a tap on its field brings it in front, so that
-  // Escape reaches it.
+  // Escape reaches it. The launcher may be in its half-second wait for the
+  // bar to close before a new one goes in: the administrator waits a moment
+  // for the dialog to go.
   if (find(u"", u"Lockword") && !launcher_in_front()) back_to_launcher();
   for (int round = 0; round < 3; ++round) {
     const HWND left = find(u"", u"Lockword");
@@ -179,6 +181,7 @@ bool SoakKiosk::ready_for_the_administrator() {
       tap_reachable(control(left, IDC_PASSWORD));
       press(VK_ESCAPE);
     }
+    advance(1s);
     answer_messages();
   }
   if (find(u"", u"Lockword")) {
