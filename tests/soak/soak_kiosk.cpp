@@ -170,7 +170,9 @@ bool SoakKiosk::ready_for_the_administrator() {
   // A password dialog nobody is answering (one a stray tap opened) is
   // cancelled first, from the launcher it belongs to. Where the input panel
   // covers its Cancel, a tap on its field brings it in front, so that
-  // Escape reaches it.
+  // Escape reaches it. The launcher may be in its half-second wait for the
+  // bar to close before a new one goes in: the administrator waits a moment
+  // for the dialog to go.
   if (find(u"", u"Lockword") && !launcher_in_front()) back_to_launcher();
   for (int round = 0; round < 3; ++round) {
     const HWND left = find(u"", u"Lockword");
@@ -179,6 +181,7 @@ bool SoakKiosk::ready_for_the_administrator() {
       tap_reachable(control(left, IDC_PASSWORD));
       press(VK_ESCAPE);
     }
+    advance(1s);
     answer_messages();
   }
   if (find(u"", u"Lockword")) {
@@ -477,15 +480,26 @@ void SoakKiosk::answer_messages() {
   // is answered No; left open it would hold the shell's update checks.
   answer_message_boxes(IDNO);
   // The device's own message (a document that cannot be opened) has its OK
-  // centred at its foot.
+  // centred at its foot. Where the input panel covers that OK, a tap there
+  // would type on the panel instead: a tap on the message's title brings it
+  // in front and the panel's Enter answers it.
   for (int round = 0; round < 4; ++round) {
     std::optional<RECT> box;
+    bool okCovered = false;
     outside([&] {
       for (const auto& w : device().user().windows())
-        if (w.visible && w.class_name == kp::pocketpc::ShellServices::kErrorClass) box = w.rect;
+        if (w.visible && w.class_name == kp::pocketpc::ShellServices::kErrorClass) {
+          box = w.rect;
+          okCovered = WindowFromPoint({(w.rect.left + w.rect.right) / 2, w.rect.bottom - 19}) != w.handle;
+        }
     });
     if (!box) return;
-    tap_at((box->left + box->right) / 2, box->bottom - 19);
+    if (okCovered) {
+      tap_at((box->left + box->right) / 2, box->top + 5);
+      press(VK_RETURN);
+    } else {
+      tap_at((box->left + box->right) / 2, box->bottom - 19);
+    }
   }
 }
 
